@@ -1,0 +1,2 @@
+// Program entry of the tank game.
+int main() { return 0; }
