@@ -2,6 +2,7 @@
 // rectangles, running explosions, and the mine and flood queues.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct dirty_node {
@@ -44,6 +45,10 @@ extern dirty_list dirty;
 extern boom_list explodes;
 extern cell_queue mines;
 extern cell_queue water;
+
+// Allocates a list node of size bytes; when none can be had, prints one line
+// naming what failed on stderr and exits with status 1.
+void *alloc_node(size_t size, const char *what);
 
 void add_dirty_rect(int32_t x, int32_t y, int32_t width, int32_t height);
 void destroy_dirty();

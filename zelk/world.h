@@ -27,7 +27,7 @@ constexpr int TERRAIN_BOAT = 9;
 constexpr int TERRAIN_DEEP_SEA = 10;
 constexpr int NUM_TERRAINS = 11;
 
-constexpr int MAP_SIZE = 256;  // the grid is MAP_SIZE x MAP_SIZE cells
+constexpr int MAP_SIZE = 256;   // the grid is MAP_SIZE x MAP_SIZE cells
 constexpr int MAX_RECORDS = 16; // pillboxes, bases, start points and tanks
 
 // Top speed of each terrain in tank speed units; 0 is impassable.
@@ -78,13 +78,13 @@ struct world_map {
     pill_rec pill[MAX_RECORDS];
     base_rec base[MAX_RECORDS];
     start_rec start[MAX_RECORDS];
-    tank_rec tanks[MAX_RECORDS]; // tanks[0] is the player's
+    tank_rec tanks[MAX_RECORDS];       // tanks[0] is the player's
     uint16_t grid[MAP_SIZE][MAP_SIZE]; // grid[x][y], x the column, y the row
 };
 
 extern world_map map;
-extern tank_rec *tank;                  // always &map.tanks[0]
-extern tank_rec players[MAX_RECORDS];   // kept zero; see shot_damage
+extern tank_rec *tank;                // always &map.tanks[0]
+extern tank_rec players[MAX_RECORDS]; // kept zero; see shot_damage
 
 // Nibble reader position inside the current run record.
 extern uint8_t *nibble_data;
@@ -105,7 +105,28 @@ inline int terrain_at(int x, int y) {
     return cell_at(x, y) & GRID_TERRAIN;
 }
 
+// Outcome of loading a map file: MAP_OK, or the step that failed.
+enum map_result : int {
+    MAP_OK = 0,
+    MAP_NO_FILE,     // the file cannot be opened
+    MAP_BAD_MAGIC,   // not "BMAPZELK"
+    MAP_NO_PREAMBLE, // no preamble byte
+    MAP_BAD_PILLS,   // no whole pillbox record, or more than MAX_RECORDS
+    MAP_BAD_BASES,   // no whole base record, or more than MAX_RECORDS
+    MAP_BAD_STARTS,  // no whole start-point item, or more than MAX_RECORDS
+    MAP_NO_HEADER,   // a run's length byte is missing (no end record)
+    MAP_BAD_RUN,     // a run record that is empty, too short, cut off or out of nibbles
+};
+
 void map_clear();
 void map_set_tile(int x, int y, int file_code);
+// Reads the map from an open stream at its start into map (the grid must be
+// cleared first); reports the step that failed and prints nothing.
+map_result map_parse(FILE *f);
+// Clears the grid and loads the map file at map_path; prints nothing.
+map_result map_load(const char *map_path);
+// The console line of a failed load, and the stream it is printed on.
+const char *map_result_message(map_result result);
+FILE *map_result_stream(map_result result);
 // Loads the map file; prints its message and exits with status 1 on failure.
 void map_read(const char *map_path);

@@ -51,7 +51,7 @@ quit_fifty)
     for run in $(seq 50); do
         start_game zelk
         find_window
-        press Q
+        hold q 0.3
         wait_exit 10
         expect_status 0
         [ "$(count_lines 'Game closed')" -eq 1 ] || fail "run $run: \"Game closed\" not printed once"

@@ -323,28 +323,33 @@ TEST_F(Frame, PlayGameEndsTheProgramOnAWinOrEscape) {
 
 std::vector<int> rest_calls;
 
-void counting_rest(unsigned int ms) {
+// A sleep of one millisecond during which the clock ticks once.
+void counting_rest(unsigned int) {
     rest_calls.push_back(game_time.load());
-    rest(ms);
+    game_timer();
 }
 
 TEST_F(Frame, TheWaitSleepsWhileMoreThanOneTickRemainsThenPolls) {
     rest_calls.clear();
     frame_rest = counting_rest;
-    {
-        ticker t;
-        game_time.store(0);
-        auto start = std::chrono::steady_clock::now();
-        wait_frame();
-        auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GT(game_time.load(), 10);
-        EXPECT_GE(took, std::chrono::milliseconds(10));
-    }
+    game_time.store(0);
+    // The last tick arrives while the wait polls.
+    std::thread last_tick([] {
+        while (game_time.load() < 10) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        game_timer();
+    });
+    wait_frame();
+    last_tick.join();
     frame_rest = rest;
-    ASSERT_FALSE(rest_calls.empty());
-    for (int seen : rest_calls) {
-        EXPECT_LT(seen, 10); // 11 - seen > 1 ticks remained
-    }
+    EXPECT_EQ(game_time.load(), 11);
+    // Sleeps at clock values 0 to 9, while 11 down to 2 ticks remained.
+    std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(rest_calls, expected);
+
+    // With one tick left the wait only polls.
     game_time.store(10);
     rest_calls.clear();
     frame_rest = counting_rest;
