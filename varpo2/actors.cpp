@@ -5,8 +5,9 @@
 
 int16_t spike_tick;
 
-// True when a <= v <= b.
-static bool within(int v, int a, int b) {
+// True when a <= v <= b. Wide, since enemy records come from the level file
+// unchecked and may hold any 32-bit value.
+static bool within(int64_t v, int64_t a, int64_t b) {
     return v >= a && v <= b;
 }
 
@@ -134,11 +135,12 @@ void move_spikes() {
 }
 
 // Moves one coordinate a pixel along dir and reverses at either turn value.
+// A patroller at the end of the 32-bit range wraps round to the other end.
 static void patrol(int32_t *pos, int32_t turn1, int32_t turn2, int32_t *dir) {
     if (*dir == 1) {
-        *pos += 1;
+        *pos = int32_t(uint32_t(*pos) + 1u);
     } else if (*dir == 0) {
-        *pos -= 1;
+        *pos = int32_t(uint32_t(*pos) - 1u);
     }
     if (*pos == turn2 || *pos == turn1) {
         *dir = *dir == 0 ? 1 : 0;
@@ -174,7 +176,7 @@ void clear_enemy(int index) {
 }
 
 // Some corner of the player's box lies in the 10 x 15 box at (ex, ey).
-static bool you_touch_box(int ex, int ey) {
+static bool you_touch_box(int64_t ex, int64_t ey) {
     const int cx[4] = {you.x, you.x + 9, you.x + 9, you.x};
     const int cy[4] = {you.y, you.y, you.y + 14, you.y + 14};
     for (int i = 0; i < 4; i++) {
@@ -211,8 +213,8 @@ void check_enemy_hit() {
         if (you.hurt_timer == 0 && you_touch_box(e->x, e->y)) {
             hit = true;
         }
-        if (you_bullet.active != 0 && within(you_bullet.x, e->x, e->x + 9) &&
-            within(you_bullet.y, e->y, e->y + 14)) {
+        if (you_bullet.active != 0 && within(you_bullet.x, e->x, int64_t(e->x) + 9) &&
+            within(you_bullet.y, e->y, int64_t(e->y) + 14)) {
             clear_enemy(i);
             you_bullet.active = 0;
         }

@@ -102,6 +102,14 @@ static void draw_status() {
     }
 }
 
+// Where a world coordinate of an enemy (any 32-bit value from the level file)
+// lands on the screen; places far off the screen are pinned well outside it.
+static int screen_place(int32_t world, int origin) {
+    const int64_t far_off = 32768;
+    int64_t place = int64_t(world) - origin;
+    return int(place < -far_off ? -far_off : place > far_off ? far_off : place);
+}
+
 // The player, then spikes, enemies and bullets over it, relative to the origin (ox, oy).
 static void draw_actors(int ox, int oy) {
     if (you.hurt_timer <= 0 || you.blink <= 14) {
@@ -122,7 +130,8 @@ static void draw_actors(int ox, int oy) {
     for (int i = 0; i < MAX_ENEMIES; i++) {
         const enemy_rec *e = &enemy[i];
         if (e->alive == 1) {
-            draw_enemy(buff, e->type, e->axis == 1 ? e->dir : 1, e->x - ox, e->y - oy);
+            draw_enemy(buff, e->type, e->axis == 1 ? e->dir : 1, screen_place(e->x, ox),
+                       screen_place(e->y, oy));
         }
     }
     for (int i = 0; i < MAX_BULLETS; i++) {

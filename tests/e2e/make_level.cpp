@@ -42,13 +42,14 @@ int main(int argc, char **argv) {
         if (sscanf(argv[a], "e=%d,%d,%d,%d,%d,%d,%d", &x, &y, &axis, &t1, &t2, &type, &dir) == 7 &&
             enemies < ENEMIES) {
             size_t base = size_t(SIZE * SIZE * 4 + enemies * ENEMY_FIELDS * 4);
-            int32_t fields[ENEMY_FIELDS] = {x, y, axis, t1, t2, t1, t2, 0, 0, 0, 0, 0, 1, type, dir, 0};
+            int32_t fields[ENEMY_FIELDS] = {x, y, axis, t1, t2, t1,   t2,  0,
+                                            0, 0, 0,    0,  1,  type, dir, 0};
             for (int f = 0; f < ENEMY_FIELDS; f++) {
                 put32(out, base + size_t(4 * f), fields[f]);
             }
             enemies++;
-        } else if (sscanf(argv[a], "%d,%d=%d", &col, &row, &code) == 3 && col >= 0 &&
-                   col < SIZE && row >= 0 && row < SIZE) {
+        } else if (sscanf(argv[a], "%d,%d=%d", &col, &row, &code) == 3 && col >= 0 && col < SIZE &&
+                   row >= 0 && row < SIZE) {
             put32(out, size_t(4 * (row * SIZE + col)), code);
         } else {
             std::cerr << "bad argument: " << argv[a] << '\n';

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <thread>
 #include <type_traits>
@@ -374,6 +375,49 @@ TEST_F(Frame, TheClockIsAnAtomicCounter) {
     }
     other.join();
     EXPECT_EQ(game_time.load(), 200000);
+}
+
+} // namespace
+
+namespace {
+
+// A level file may put enemies anywhere in the 32-bit range: they patrol,
+// touch, are shot at and are drawn without any arithmetic overflowing (the
+// sanitizer build stops on an overflow) and without reaching the player.
+TEST_F(Frame, EnemiesAtTheEndsOfTheIntegerRangePlayWithoutOverflow) {
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const struct {
+        int32_t x, y, axis, dir;
+    } far_away[] = {
+        {hi, 100, 1, 1}, {lo, 100, 1, 0}, {100, hi, 2, 1}, {100, lo, 2, 0},
+        {hi, hi, 0, 1},  {lo, lo, 3, 0},  {hi - 5, lo + 5, 1, 1},
+    };
+    stand_on_floor(800);
+    int n = 0;
+    for (const auto &f : far_away) {
+        enemy_rec &e = enemy[n++];
+        e.x = f.x;
+        e.y = f.y;
+        e.axis = f.axis;
+        e.dir = f.dir;
+        e.x_turn1 = e.x_turn2 = e.y_turn1 = e.y_turn2 = 0;
+        e.alive = 1;
+        e.type = 1 + n % 3;
+    }
+    you.ammo = 5;
+    key[KEY_SPACE] = 1;
+    view_state v;
+    start_view(&v);
+    for (int frame = 0; frame < 20; frame++) {
+        EXPECT_EQ(play_frame(&v), FRAME_PLAYING);
+    }
+    key[KEY_SPACE] = 0;
+    EXPECT_EQ(you.health, 3);
+    // One pixel a frame, wrapping round the range's end: the first has gone
+    // from the top of the range to its bottom.
+    EXPECT_EQ(enemy[0].x, int32_t(uint32_t(hi) + 20u));
+    EXPECT_EQ(enemy[1].x, int32_t(uint32_t(lo) - 20u));
+    EXPECT_EQ(enemy[2].y, int32_t(uint32_t(hi) + 20u));
 }
 
 } // namespace
