@@ -22,17 +22,23 @@ fail() {
     exit 1
 }
 
-# Starts a private X server and points DISPLAY at it.
+# Starts a private X server, points DISPLAY at it and waits until it answers
+# (on a busy machine the first connections can come too early).
 start_display() {
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+    Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
     XVFB_PID=$!
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break
         sleep 0.1
     done
     [ -s "$WORK/display" ] || fail "the X server did not start"
     DISPLAY=":$(cat "$WORK/display")"
     export DISPLAY
+    for _ in $(seq 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "the X server does not answer"
 }
 
 # Copies files into the scratch folder's game directory.
