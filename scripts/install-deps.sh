@@ -4,7 +4,7 @@
 set -e
 PACKAGES="cmake g++ make pkg-config liballegro4-dev libgtest-dev xvfb xauth xdotool x11-apps"
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES="$PACKAGES clang"
+  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 fi
 missing=""
 for p in $PACKAGES; do
