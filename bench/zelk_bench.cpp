@@ -148,13 +148,7 @@ bool start_headless_game() {
         std::fprintf(stderr, "zelk_bench: cannot load %s\n", ZELK_TILES_PATH);
         return false;
     }
-    player_tank = make_bitmap(16, 16, "make the tank sprite");
-    boat = make_bitmap(16, 16, "make the boat sprite");
-    blit(tiles, player_tank, 1, 306, 0, 0, 16, 16);
-    blit(tiles, boat, 17, 306, 0, 0, 16, 16);
-    lite_bevel = getpixel(tiles, 230, 262);
-    norm_bevel = getpixel(tiles, 235, 262);
-    dark_bevel = getpixel(tiles, 240, 262);
+    take_sheet_pictures();
     generate_explosions();
     first_draw();
     return true;

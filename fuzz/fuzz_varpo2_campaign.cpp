@@ -26,20 +26,11 @@
 #include "startup.h"
 #include "world.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 char folder[64];
-
-[[noreturn]] void fail(const char *what) {
-    fprintf(stderr, "check failed: %s\n", what);
-    abort();
-}
-
-void check(bool ok, const char *what) {
-    if (!ok) {
-        fail(what);
-    }
-}
 
 void remove_folder() {
     rmdir(folder);

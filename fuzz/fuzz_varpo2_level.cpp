@@ -26,6 +26,8 @@
 #include "startup.h"
 #include "world.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 constexpr int PLAY_FRAMES = 200;
@@ -34,17 +36,6 @@ constexpr int PLAY_FRAMES = 200;
 int level_fd = -1;
 char level_path[64];
 const char ABSENT_PATH[] = "/proc/self/fd/-1/absent.maz";
-
-[[noreturn]] void fail(const char *what) {
-    fprintf(stderr, "check failed: %s\n", what);
-    abort();
-}
-
-void check(bool ok, const char *what) {
-    if (!ok) {
-        fail(what);
-    }
-}
 
 int32_t le32(const uint8_t *p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |

@@ -30,21 +30,12 @@
 // run can be replayed. The seed is set once per input instead.
 extern "C" void __wrap_srand(unsigned) {}
 
+#include "fuzz_check.h"
+
 namespace {
 
 constexpr int PLAY_MS = 8000;
 const char ABSENT_PATH[] = "/proc/self/fd/-1/default.map";
-
-[[noreturn]] void fail(const char *what) {
-    fprintf(stderr, "check failed: %s\n", what);
-    abort();
-}
-
-void check(bool ok, const char *what) {
-    if (!ok) {
-        fail(what);
-    }
-}
 
 // The lists and queues are emptied after every input too, so that an input
 // frees all it allocated.

@@ -72,6 +72,16 @@ void catch_quit_signals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void take_sheet_pictures() {
+    player_tank = make_bitmap(16, 16, "make the tank sprite");
+    boat = make_bitmap(16, 16, "make the boat sprite");
+    blit(tiles, player_tank, 1, 306, 0, 0, 16, 16);
+    blit(tiles, boat, 17, 306, 0, 0, 16, 16);
+    lite_bevel = getpixel(tiles, 230, 262);
+    norm_bevel = getpixel(tiles, 235, 262);
+    dark_bevel = getpixel(tiles, 240, 262);
+}
+
 void init() {
     for (int i = 0; i < MAX_RECORDS; i++) {
         map.tanks[i].player = uint8_t(i);
@@ -106,15 +116,7 @@ void init() {
     }
     set_palette(tiles_palette);
 
-    player_tank = make_bitmap(16, 16, "make the tank sprite");
-    boat = make_bitmap(16, 16, "make the boat sprite");
-    blit(tiles, player_tank, 1, 306, 0, 0, 16, 16);
-    blit(tiles, boat, 17, 306, 0, 0, 16, 16);
-
-    lite_bevel = getpixel(tiles, 230, 262);
-    norm_bevel = getpixel(tiles, 235, 262);
-    dark_bevel = getpixel(tiles, 240, 262);
-
+    take_sheet_pictures();
     generate_explosions();
     explodes.head = nullptr;
     explodes.tail = nullptr;

@@ -67,3 +67,6 @@ void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // create_bitmap that ends the program with status 1, naming what it was
 // making, when the bitmap cannot be had.
 BITMAP *make_bitmap(int width, int height, const char *what);
+// Cuts the tank and boat sprites from the loaded tile sheet and reads its
+// three bevel colours.
+void take_sheet_pictures();
