@@ -63,8 +63,8 @@ bool tile_buffer_rebuilt() {
 }
 
 struct level_run {
-    std::string name;  // e.g. "08_fortress"
-    std::string path;  // the built level file
+    std::string name; // e.g. "08_fortress"
+    std::string path; // the built level file
     std::vector<keyscript::step> steps;
 };
 
@@ -85,8 +85,8 @@ std::vector<level_run> campaign_levels(const std::string &only) {
         level_run r;
         r.name = name;
         r.path = game_dir + "/" + word;
-        r.steps = keyscript::read(std::string(VARPO2_DATA_SOURCE_DIR) + "/scripts/" + name +
-                                  ".keys");
+        r.steps =
+            keyscript::read(std::string(VARPO2_DATA_SOURCE_DIR) + "/scripts/" + name + ".keys");
         runs.push_back(r);
     }
     if (runs.empty()) {
@@ -170,8 +170,8 @@ class scripted_play {
 };
 
 void print_plays(const scripted_play &p) {
-    std::printf("  levels started %d: won %d, lost %d, script ran out %d\n", p.starts, p.won, p.lost,
-                p.ran_out);
+    std::printf("  levels started %d: won %d, lost %d, script ran out %d\n", p.starts, p.won,
+                p.lost, p.ran_out);
 }
 
 // Headless: the two series, natural and with every frame rebuilding the tiles.
@@ -185,10 +185,10 @@ int run_headless(const std::vector<level_run> &runs, int frames, bool pause) {
     }
     start_headless(d);
 
-    std::vector<double> kept;     // natural series, frames that kept the tile buffer
-    std::vector<double> rebuilt;  // natural series, frames that rebuilt it
-    std::vector<double> forced;   // every frame forced to rebuild
-    int forced_missed = 0;        // forced frames that did not rebuild (should stay 0)
+    std::vector<double> kept;    // natural series, frames that kept the tile buffer
+    std::vector<double> rebuilt; // natural series, frames that rebuilt it
+    std::vector<double> forced;  // every frame forced to rebuild
+    int forced_missed = 0;       // forced frames that did not rebuild (should stay 0)
     for (int series = 0; series < 2; series++) {
         bool force = series == 1;
         scripted_play play(runs);
@@ -223,8 +223,7 @@ int run_headless(const std::vector<level_run> &runs, int frames, bool pause) {
         print_plays(play);
     }
     if (forced_missed != 0) {
-        std::printf("  warning: %d forced frames did not rebuild the tile buffer\n",
-                    forced_missed);
+        std::printf("  warning: %d forced frames did not rebuild the tile buffer\n", forced_missed);
     }
 
     std::printf("\nwork of one frame (play_frame: everything but the wait), budget 11 ms:\n");
@@ -256,8 +255,9 @@ int run_timed(const std::vector<level_run> &runs, int frames) {
     install_mouse();
     set_color_depth(8);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 200, 0, 0) != 0) {
-        std::fprintf(stderr, "varpo2_bench: cannot open a 320 x 200 window (%s); run it under a "
-                             "display, e.g. xvfb-run -a\n",
+        std::fprintf(stderr,
+                     "varpo2_bench: cannot open a 320 x 200 window (%s); run it under a "
+                     "display, e.g. xvfb-run -a\n",
                      allegro_error);
         return 1;
     }

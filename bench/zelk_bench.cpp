@@ -125,7 +125,6 @@ class stdout_redirect {
     int saved_ = -1;
 };
 
-
 // The game's start-up without the keyboard, the timer and the graphics mode:
 // the shipped map and tile sheet, the sprites, colours and explosion frames,
 // and the whole window painted once, into memory bitmaps.
@@ -459,9 +458,9 @@ int run_timed(double seconds) {
     for (const auto &[tid, t1] : threads1) {
         auto t0 = threads0.find(tid);
         double before = t0 == threads0.end() ? 0 : t0->second.second;
-        const char *role = tid == int(getpid())  ? "main thread: the drawing loop"
-                           : tid == driver_tid ? "this benchmark's key holder"
-                                               : "a thread of the library (timer, display)";
+        const char *role = tid == int(getpid()) ? "main thread: the drawing loop"
+                           : tid == driver_tid  ? "this benchmark's key holder"
+                                                : "a thread of the library (timer, display)";
         std::printf("  thread %-7d %6.2f%%  %s\n", tid, 100 * (t1.second - before) / wall, role);
     }
     std::printf("aim: the whole game under 10%% of one core while the tank drives\n");

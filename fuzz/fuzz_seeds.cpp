@@ -133,8 +133,8 @@ level tour() {
     l.enemy(0, 20 * 16, 19 * 16 + 1, 1, 18 * 16, 26 * 16, 1, 1);
     l.enemy(1, 30 * 16, 15 * 16, 2, 14 * 16, 19 * 16 + 1, 2, 0);
     l.enemy(2, 40 * 16, 19 * 16 + 1, 0, 0, 0, 3, 1);
-    l.keys = {hold(2, 16), hold(2 | 8, 16), hold(2 | 4, 16), hold(2, 16), hold(8, 4),
-              hold(2 | 4, 16), hold(1, 8), hold(2 | 8, 16), hold(2, 16), hold(2 | 4, 16)};
+    l.keys = {hold(2, 16),     hold(2 | 8, 16), hold(2 | 4, 16), hold(2, 16), hold(8, 4),
+              hold(2 | 4, 16), hold(1, 8),      hold(2 | 8, 16), hold(2, 16), hold(2 | 4, 16)};
     return l;
 }
 
@@ -253,14 +253,12 @@ void write_campaigns(const fs::path &dir) {
     save(dir / "blank", campaign(false, "blank.CPN", " \n\t \r\n"));
     save(dir / "only-end", campaign(false, "end.cpn", "-end\n"));
     save(dir / "long-first-word", campaign(false, "long.cpn", std::string(150, 'a') + " -end\n"));
-    save(dir / "longest-word",
-         campaign(false, "fits.cpn", std::string(149, 'b') + ".maz -end\n"));
+    save(dir / "longest-word", campaign(false, "fits.cpn", std::string(149, 'b') + ".maz -end\n"));
     save(dir / "long-later-word",
          campaign(false, "later.cpn", "a.maz\n" + std::string(5000, 'c') + "\n-end\n"));
     save(dir / "no-end", campaign(false, "noend.cpn", "a.maz b.maz\n"));
     save(dir / "level-and-campaign", campaign(false, "old.maz_x.cpn", "a.maz\t-end"));
-    save(dir / "nul-in-word",
-         campaign(false, "nul.cpn", std::string("a.m\0az b.maz -end", 17)));
+    save(dir / "nul-in-word", campaign(false, "nul.cpn", std::string("a.m\0az b.maz -end", 17)));
     std::string many;
     for (int i = 0; i < 300; i++) {
         many += "level" + std::to_string(i) + ".maz ";
@@ -335,9 +333,9 @@ map_file small_map() {
     m.run({0x05, 0x15, 0x1E, 0x1F, 0xF7});             // nine grass cells past x_end
     m.run({0x04, 0xFF, 0xFF, 0xFE});                   // writes nothing
     m.run({0x05, 0x16, 0x1E, 0x1F, 0x0C});             // one road cell with a mine
-    m.fill(22, 20, 20, 4);                              // a road to drive on
-    m.fill(23, 20, 20, 1);                              // a river beside it
-    m.fill(24, 20, 20, 10);                             // mined swamp
+    m.fill(22, 20, 20, 4);                             // a road to drive on
+    m.fill(23, 20, 20, 1);                             // a river beside it
+    m.fill(24, 20, 20, 10);                            // mined swamp
     return m;
 }
 
@@ -357,16 +355,16 @@ map_file frame_chain() {
 void write_maps(const fs::path &dir) {
     map_file ok = small_map();
     ok.keys = {0x04, 0x04, 0x04, 0x14, 0x01, 0x04, 0x24, 0x44, 0x08, 0xC0, 0x02, 0x04};
-    save(dir / "missing.map", bytes{});                                     // cannot be opened
-    save(dir / "short-magic.map", text("BMAP"));                           // not a valid map
+    save(dir / "missing.map", bytes{});          // cannot be opened
+    save(dir / "short-magic.map", text("BMAP")); // not a valid map
     bytes bad = text("BMAPZELX");
     bad.insert(bad.end(), {0, 1, 1, 1});
-    save(dir / "bad-magic.map", bad); // not a valid map
+    save(dir / "bad-magic.map", bad);                                      // not a valid map
     save(dir / "no-preamble.map", text("BMAPZELK"));                       // preamble
     save(dir / "part-preamble.map", magic_and({0, 1}));                    // pill data
     save(dir / "no-pills.map", magic_and({0, 0, 1, 1, 1, 1, 1, 1, 1, 1})); // pill data
     save(dir / "too-many-pills.map", magic_and({0, 17, 1, 1}));            // pill data
-    save(dir / "no-bases.map", magic_and({0, 1, 0, 1, 1, 1, 0, 0, 0}));   // base data
+    save(dir / "no-bases.map", magic_and({0, 1, 0, 1, 1, 1, 0, 0, 0}));    // base data
     save(dir / "no-starts.map",
          magic_and({0, 1, 1, 0, 1, 1, 0, 0, 0, 2, 2, 0, 0, 0, 0})); // start points
     bytes head = {0, 1, 1, 5, 1, 1, 0, 0, 0, 2, 2, 0, 0, 0, 0};
@@ -375,7 +373,7 @@ void write_maps(const fs::path &dir) {
     save(dir / "starts-cut-short.map", magic_and(four)); // start points
     bytes seven = head;
     seven.insert(seven.end(), {20, 20, 0, 21, 21, 0, 22});
-    save(dir / "starts-then-nothing.map", magic_and(seven)); // header
+    save(dir / "starts-then-nothing.map", magic_and(seven));  // header
     save(dir / "no-end-record.map", small_map().file(false)); // header
     map_file one = small_map();
     one.runs = {0x01};
@@ -428,7 +426,8 @@ void gather(const fs::path &corpus, const fs::path &out, const fs::path &varpo2_
     int levels = 0;
     for (const auto &entry : fs::directory_iterator(varpo2_dir)) {
         if (entry.path().extension() == ".maz") {
-            fs::copy_file(entry.path(), out / LEVEL / ("shipped-" + entry.path().filename().string()));
+            fs::copy_file(entry.path(),
+                          out / LEVEL / ("shipped-" + entry.path().filename().string()));
             levels++;
         }
     }

@@ -132,10 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int want = level ? PATH_LEVEL : PATH_NEITHER;
     std::string name_after = path;
     if (campaign) {
-        want = missing            ? PATH_CAMPAIGN_MISSING
-               : words.empty()    ? PATH_CAMPAIGN_EMPTY
-               : !fits(words[0])  ? PATH_CAMPAIGN_BAD_WORD
-                                  : PATH_CAMPAIGN;
+        want = missing           ? PATH_CAMPAIGN_MISSING
+               : words.empty()   ? PATH_CAMPAIGN_EMPTY
+               : !fits(words[0]) ? PATH_CAMPAIGN_BAD_WORD
+                                 : PATH_CAMPAIGN;
         if (want == PATH_CAMPAIGN) {
             name_after = words[0];
         }

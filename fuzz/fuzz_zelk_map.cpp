@@ -144,8 +144,7 @@ void play(const uint8_t *keys, size_t count) {
             move_stuff();
             move_explosions();
             check(in_grid(tank->x, tank->y), "the tank left the grid");
-            check(tank->sub_x >= 0 && tank->sub_x <= 255 && tank->sub_y >= 0 &&
-                      tank->sub_y <= 255,
+            check(tank->sub_x >= 0 && tank->sub_x <= 255 && tank->sub_y >= 0 && tank->sub_y <= 255,
                   "the tank's place in its cell is out of range");
         }
         if (ms % 100 == 0) {
