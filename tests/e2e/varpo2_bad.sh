@@ -5,37 +5,18 @@
 #   varpo2_bad.sh SCENARIO   with GAME_DIR, SHOTCHECK, MAKE_LEVEL and
 #                            MAKE_BAD_LEVEL set
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/varpo2_lib.sh"
 
 TOO_SHORT='\n%s is too short to be a level.  '
 MISSING='\n%s does not exits.  '
 
 stage "$GAME_DIR/varpo2" "$GAME_DIR/varpo2.dat" "$GAME_DIR/allegro.cfg"
 
-# A level won about a second after it starts: the player falls into the exit.
-make_win_level() {
-    "$MAKE_LEVEL" "$WORK/game/$1" 5,90=9 5,98=10
-}
-
-# Starts the game and chooses a file by name in the file selector.
-choose() {
-    start_game varpo2
-    find_window
-    type_text "$1"
-    press Return
-}
-
-# Succeeds when the window shows the end screen's background colour.
-shows_end_screen() {
-    dump_window shot
-    same_colour "$("$SHOTCHECK" pixel "$WORK/shot.xwd" 4 4)" \
-                "$("$SHOTCHECK" palette "$WORK/game/varpo2.dat" 4)"
-}
-
 # Waits up to $1 seconds for an end screen.
 wait_end_screen() {
     for _ in $(seq $(($1 * 4))); do
         expect_running
-        shows_end_screen && return 0
+        shows_end_screen shot && return 0
         sleep 0.25
     done
     fail "no end screen within $1 seconds"

@@ -3,13 +3,7 @@
 # server, driven through its file selector and keys.
 #   varpo2_e2e.sh SCENARIO   with GAME_DIR, SHOTCHECK and MAKE_LEVEL set
 . "$(dirname "$0")/lib.sh"
-
-# A level whose player starts eight cells above the exit and falls into it
-# after about a second, when the Enter that chose the file is long released
-# (an Enter still held when the end screen shows would act at once).
-make_win_level() {
-    "$MAKE_LEVEL" "$WORK/game/$1" 5,90=9 5,98=10
-}
+. "$(dirname "$0")/varpo2_lib.sh"
 
 # A level whose player stands in a standing enemy: a hit every 200 frames.
 make_lose_level() {
@@ -23,21 +17,6 @@ make_idle_level() {
 
 stage_game() {
     stage "$GAME_DIR/varpo2" "$GAME_DIR/varpo2.dat" "$GAME_DIR/allegro.cfg"
-}
-
-# Starts the game and chooses a file by name in the file selector.
-choose() {
-    start_game varpo2
-    find_window
-    type_text "$1"
-    press Return
-}
-
-# Succeeds when the window shows the end screen's background colour.
-shows_end_screen() {
-    dump_window "$1"
-    same_colour "$("$SHOTCHECK" pixel "$WORK/$1.xwd" 4 4)" \
-                "$("$SHOTCHECK" palette "$WORK/game/varpo2.dat" 4)"
 }
 
 start_display
