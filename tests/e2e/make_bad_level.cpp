@@ -11,19 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "level_file.h"
+
 namespace {
 
-constexpr int SIZE = 100;
-constexpr int ENEMIES = 300;
-constexpr int ENEMY_FIELDS = 16;
 constexpr int32_t FAR = 1000000;
-
-void put32(std::vector<uint8_t> &out, size_t offset, int32_t v) {
-    uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; i++) {
-        out[offset + size_t(i)] = uint8_t(u >> (8 * i));
-    }
-}
 
 std::vector<uint8_t> noise(size_t size, uint32_t seed) {
     std::vector<uint8_t> out(size);
@@ -52,14 +44,11 @@ void far_enemy(std::vector<uint8_t> &out, int i) {
                                     i % 5, // type: 0 and 4 draw nothing
                                     i % 3, // dir: 2 stands still
                                     0};
-    size_t base = size_t(SIZE * SIZE * 4 + i * ENEMY_FIELDS * 4);
-    for (int f = 0; f < ENEMY_FIELDS; f++) {
-        put32(out, base + size_t(4 * f), fields[f]);
-    }
+    put_enemy(out, i, fields);
 }
 
 std::vector<uint8_t> codes(int32_t first, int32_t last) {
-    std::vector<uint8_t> out(size_t(SIZE * SIZE * 4 + ENEMIES * ENEMY_FIELDS * 4), 0);
+    std::vector<uint8_t> out(LEVEL_BYTES, 0);
     int32_t span = last - first + 1;
     for (int i = 0; i < SIZE * SIZE; i++) {
         put32(out, size_t(4 * i), first + i % span);
