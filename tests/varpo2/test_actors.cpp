@@ -1,7 +1,10 @@
 // Turrets, bullets, spikes and enemies: firing, stopping, moving, and the damage rules.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "actors.h"
+#include "frame.h"
 #include "headless.h"
 #include "world.h"
 
@@ -132,22 +135,26 @@ TEST_F(Actors, BulletsLeavingTheMapStop) {
     }
 }
 
-// The player at (400, 400): a turret bullet hurts on x 400..410 and y 400..415.
+// The player at (400, 400): a turret bullet hurts on x 400..410 and y 400..415, and only
+// while no protection time runs.
 TEST_F(Actors, ATurretBulletHurtsInAnAreaOnePixelLargerThanTheBox) {
     const struct {
         int x, y;
+        int hurt_timer;
         bool hurts;
-    } cases[] = {{400, 400, true},  {410, 415, true},  {411, 405, false},
-                 {399, 405, false}, {405, 416, false}, {405, 399, false}};
+    } cases[] = {{400, 400, 0, true},  {410, 415, 0, true},   {411, 405, 0, false},
+                 {399, 405, 0, false}, {405, 416, 0, false},  {405, 399, 0, false},
+                 {405, 405, 1, false}, {405, 405, 199, false}};
     for (const auto &c : cases) {
         clear_world();
         you.x = 400;
         you.y = 400;
         you.health = 3;
+        you.hurt_timer = c.hurt_timer;
         bullet[0] = bullet_rec{c.x - 1, c.y, 1, 1};
         move_bullets();
-        EXPECT_EQ(you.health, c.hurts ? 2 : 3) << c.x << "," << c.y;
-        EXPECT_EQ(you.hurt_timer, c.hurts ? HURT_TIME : 0);
+        EXPECT_EQ(you.health, c.hurts ? 2 : 3) << c.x << "," << c.y << " " << c.hurt_timer;
+        EXPECT_EQ(you.hurt_timer, c.hurts ? 200 : c.hurt_timer);
         EXPECT_EQ(bullet[0].active, 1); // it flies on
     }
 }
@@ -306,10 +313,12 @@ TEST_F(Actors, AtMostOneHitAFrame) {
     }
     spike[0] = spike_rec{400, 400, 0, 0};
     bullet[0] = bullet_rec{404, 405, 1, 1};
+    bullet[1] = bullet_rec{406, 410, 1, 0}; // both reach x 405, inside the hurt area
     move_bullets();
+    EXPECT_EQ(you.health, 2); // two turret bullets, one point
     check_enemy_hit();
     EXPECT_EQ(you.health, 2);
-    EXPECT_EQ(you.hurt_timer, HURT_TIME);
+    EXPECT_EQ(you.hurt_timer, 200);
 
     clear_world();
     you.health = 3;
@@ -377,6 +386,64 @@ TEST_F(Actors, AfterATurretHitTheShotStillRemovesAnEnemy) {
     check_enemy_hit();
     EXPECT_EQ(you.health, 2);
     EXPECT_EQ(enemy[0].alive, 0);
+}
+
+// A level with a floor at row 60 (y 960); the player stands on it at (800, 945); the
+// tests settle the view on it with start_view, as play does.
+class ActorsInPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        start_headless(nullptr);
+        clear_world();
+        you.health = 3;
+        for (int col = 0; col < MAP_W; col++) {
+            map[60 * MAP_W + col] = CELL_WALL1;
+        }
+        you.x = 800;
+        you.y = 945;
+        you.on_ground = 1;
+    }
+    view_state view{};
+};
+
+TEST_F(ActorsInPlay, TheSpaceBarShootsOnlyWithAmmunition) {
+    const struct {
+        int16_t ammo;
+        bool fires;
+    } cases[] = {{0, false}, {1, true}, {-1, true}};
+    for (const auto &c : cases) {
+        SetUp();
+        you.ammo = c.ammo;
+        key[KEY_SPACE] = 1;
+        start_view(&view);
+        EXPECT_EQ(play_frame(&view), FRAME_PLAYING);
+        EXPECT_EQ(you_bullet.active, c.fires ? 1 : 0) << c.ammo;
+        EXPECT_EQ(you.ammo, c.fires ? c.ammo - 1 : c.ammo) << c.ammo;
+        EXPECT_EQ(you.shot_cooldown, c.fires ? 50 : 0) << c.ammo;
+        if (c.fires) {
+            EXPECT_EQ(you_bullet.x, 800 + 11 + 2); // fired facing right, moved once
+        }
+    }
+}
+
+// A right-firing turret at column 40 of row 59 (tx 640, ty 944) has the player in its band;
+// a wall at column 43 stops each bullet long before it reaches the player.
+TEST_F(ActorsInPlay, TheTurretsFireOnlyAtCountdownZeroSoOnceEvery200Frames) {
+    map[59 * MAP_W + 40] = CELL_TURRET_R;
+    map[59 * MAP_W + 43] = CELL_WALL1;
+    start_view(&view);
+    std::vector<int> firing_frames;
+    for (int frame = 1; frame <= 450; frame++) {
+        ASSERT_EQ(play_frame(&view), FRAME_PLAYING) << frame;
+        for (const bullet_rec &b : bullet) {
+            if (b.active == 1 && b.x == 640 + 11 + 1) { // fired in this frame, moved once
+                firing_frames.push_back(frame);
+            }
+        }
+    }
+    const std::vector<int> expected = {1, 201, 401};
+    EXPECT_EQ(firing_frames, expected);
+    EXPECT_EQ(you.health, 3);
 }
 
 } // namespace
