@@ -28,24 +28,51 @@ constexpr int MARK = 7;
 
 TEST_F(Draw, TheTileBufferIsRebuiltOnlyForANewCellOriginOrAChangedCell) {
     const struct {
-        int col, row, dx, dy;
+        int col, old_col, row, old_row, dx, dy;
         int redraw;
         bool rebuilt;
     } cases[] = {
-        {10, 10, 0, 0, 0, false}, {10, 10, 7, 0, 0, false}, {10, 10, 16, 16, 0, false},
-        {11, 10, 0, 0, 0, true},  {10, 9, 0, 0, 0, true},   {10, 10, 3, 3, 1, true},
+        {10, 10, 10, 10, 0, 0, 0, false},   {10, 10, 10, 10, 7, 0, 0, false},
+        {10, 10, 10, 10, 16, 16, 0, false}, {12, 12, 9, 9, 4, 4, 0, false},
+        {11, 10, 10, 10, 0, 0, 0, true},    {10, 10, 9, 10, 0, 0, 0, true},
+        {10, 9, 9, 10, 0, 0, 0, true},      {10, 10, 10, 10, 3, 3, 1, true},
     };
     for (const auto &c : cases) {
         draw_first();
         putpixel(buff2, 200, 100, MARK);
         redraw_flag = c.redraw;
-        draw_all(c.col, 10, c.row, 10, c.dx, c.dy);
-        EXPECT_EQ(getpixel(buff2, 200, 100) != MARK, c.rebuilt) << c.col << "," << c.row;
+        draw_all(c.col, c.old_col, c.row, c.old_row, c.dx, c.dy);
+        EXPECT_EQ(getpixel(buff2, 200, 100) != MARK, c.rebuilt)
+            << c.col << "," << c.row << " after " << c.old_col << "," << c.old_row;
         EXPECT_EQ(redraw_flag, 0);
     }
     putpixel(buff2, 200, 100, MARK);
     draw_first();
     EXPECT_NE(getpixel(buff2, 200, 100), MARK); // every level's first frame rebuilds
+}
+
+// Frames of play that keep their cell origin reuse the tile buffer: the player stands on a
+// floor at row 60 with the view settled around it.
+TEST_F(Draw, FramesOfPlayAtOneCellOriginDoNotRebuildTheTileBuffer) {
+    for (int col = 0; col < MAP_W; col++) {
+        cell(col, 60) = CELL_WALL1;
+    }
+    you.x = 800;
+    you.y = 945;
+    you.on_ground = 1;
+    you.health = 3;
+    view_state v;
+    start_view(&v);
+    play_frame(&v);
+    const int col = v.scroll_col;
+    const int row = v.scroll_row;
+    putpixel(buff2, 200, 100, MARK);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(play_frame(&v), FRAME_PLAYING);
+        EXPECT_EQ(getpixel(buff2, 200, 100), MARK) << "frame " << i + 2;
+    }
+    EXPECT_EQ(v.scroll_col, col);
+    EXPECT_EQ(v.scroll_row, row);
 }
 
 TEST_F(Draw, ACellChangeShowsOnlyWithTheRedrawFlag) {
@@ -106,13 +133,31 @@ TEST_F(Draw, EachCellCodeDrawsItsPicture) {
     }
 }
 
+// At cell origin (10, 10) tile-buffer cell (c, r) is map cell (9 + c, 9 + r) at (16c, 16r);
+// the cut starts at (16 + dx, 16 + dy). Offsets of 16 bring the buffer's last column (21,
+// map column 30) and last row (13, map row 22) onto the play field's right and bottom edges.
 TEST_F(Draw, FineOffsetsMoveTheCutFromTheTileBuffer) {
-    cell(13, 12) = CELL_WALL1;
-    draw_all(10, NO_CELL_ORIGIN, 10, NO_CELL_ORIGIN, 5, 3);
-    EXPECT_EQ(getpixel(buff, 43, 29), 0); // the tile's left column, opaque
-    EXPECT_EQ(getpixel(buff, 44, 29), stand_in_colour(OBJ_WALL1));
-    EXPECT_EQ(getpixel(buff, 44, 28), COL_FIELD);
-    EXPECT_EQ(getpixel(buff, 42, 29), COL_FIELD);
+    const struct {
+        int col, row, dx, dy;
+        int left, top; // where the wall tile lands on the play field
+    } cases[] = {
+        {13, 12, 5, 3, 43, 29},
+        {30, 12, 16, 0, 304, 32},
+        {13, 22, 0, 16, 48, 176},
+        {30, 22, 16, 16, 304, 176},
+    };
+    for (const auto &c : cases) {
+        clear_world();
+        you.screen_x = -100;
+        cell(c.col, c.row) = CELL_WALL1;
+        draw_all(10, NO_CELL_ORIGIN, 10, NO_CELL_ORIGIN, c.dx, c.dy);
+        const int wall = stand_in_colour(OBJ_WALL1);
+        EXPECT_EQ(getpixel(buff, c.left, c.top + 1), 0) << c.col << "," << c.row; // opaque
+        EXPECT_EQ(getpixel(buff, c.left + 1, c.top + 1), wall) << c.col << "," << c.row;
+        EXPECT_EQ(getpixel(buff, c.left + 15, c.top + 15), wall) << c.col << "," << c.row;
+        EXPECT_EQ(getpixel(buff, c.left + 1, c.top - 1), COL_FIELD) << c.col << "," << c.row;
+        EXPECT_EQ(getpixel(buff, c.left - 1, c.top + 1), COL_FIELD) << c.col << "," << c.row;
+    }
 }
 
 TEST_F(Draw, CellsOutsideTheMapDrawNothing) {
@@ -189,6 +234,7 @@ TEST_F(Draw, SpikesShowTheirTopRowsLoweredByTheirDepth) {
         }
         EXPECT_EQ(getpixel(buff, 55, c.top - 1), COL_FIELD) << c.depth;
         EXPECT_EQ(getpixel(buff, 55, c.top), colour) << c.depth;
+        EXPECT_EQ(getpixel(buff, 52, c.top), COL_FIELD) << c.depth; // masked: colour 0 left out
         EXPECT_EQ(getpixel(buff, 55, 47), colour) << c.depth;
         EXPECT_EQ(getpixel(buff, 55, 48), COL_FIELD) << c.depth;
         EXPECT_EQ(getpixel(buff, 60, 40), COL_FIELD) << c.depth; // 8 pixels wide
@@ -197,17 +243,17 @@ TEST_F(Draw, SpikesShowTheirTopRowsLoweredByTheirDepth) {
 
 TEST_F(Draw, EnemiesFaceTheirWayOrStayUndrawn) {
     const struct {
-        int type, axis, dir;
+        int alive, type, axis, dir;
         bool drawn, mirrored;
     } cases[] = {
-        {1, 1, 1, true, false},  {2, 1, 0, true, true},   {3, 2, 0, true, false},
-        {1, 0, 0, true, false},  {7, 1, 1, false, false}, {0, 1, 1, false, false},
-        {1, 1, 5, false, false},
+        {1, 1, 1, 1, true, false},  {1, 2, 1, 0, true, true},   {1, 3, 2, 0, true, false},
+        {1, 1, 0, 0, true, false},  {1, 7, 1, 1, false, false}, {1, 0, 1, 1, false, false},
+        {1, 1, 1, 5, false, false}, {0, 1, 1, 1, false, false}, {2, 2, 0, 1, false, false},
     };
     for (const auto &c : cases) {
         clear_world();
         you.screen_x = -100;
-        enemy[9].alive = 1;
+        enemy[9].alive = c.alive;
         enemy[9].type = c.type;
         enemy[9].axis = c.axis;
         enemy[9].dir = c.dir;
@@ -215,7 +261,8 @@ TEST_F(Draw, EnemiesFaceTheirWayOrStayUndrawn) {
         enemy[9].y = 160 + 50;
         draw_first();
         int colour = c.drawn ? stand_in_colour(OBJ_ENEMY1 + c.type - 1) : COL_FIELD;
-        EXPECT_EQ(getpixel(buff, 105, 55), colour) << c.type << " " << c.axis << " " << c.dir;
+        EXPECT_EQ(getpixel(buff, 105, 55), colour)
+            << c.alive << " " << c.type << " " << c.axis << " " << c.dir;
         if (c.drawn) {
             EXPECT_EQ(getpixel(buff, c.mirrored ? 115 : 100, 55), COL_FIELD) << c.type;
         }
@@ -234,6 +281,7 @@ TEST_F(Draw, ThePlayerIsDrawnUnderSpikesEnemiesAndBullets) {
     draw_first();
     EXPECT_EQ(getpixel(buff, 105, 55), stand_in_colour(OBJ_ENEMY2));
     EXPECT_EQ(getpixel(buff, 111, 60), stand_in_colour(OBJ_ENEMY_BULLET));
+    EXPECT_EQ(getpixel(buff, 110, 60), stand_in_colour(OBJ_ENEMY2)); // masked: colour 0 left out
 }
 
 TEST_F(Draw, ThePlayersBulletTrailsThreePixelsBehindItsPoint) {
