@@ -124,14 +124,23 @@ TEST_F(Probe, OneKeyOpensOneDoorCell) {
     EXPECT_EQ(you.key_a, 0);
 }
 
+// The box at (76, 82) spans columns 4 and 5, rows 5 and 6, visited (4, 5), (4, 6), (5, 5),
+// (5, 6): a key and a door before the wall, an exit after it. The box's bottom row (y 96) is
+// the door's top row, so the door is met on its outermost pixels, where its key decides.
 TEST_F(Probe, ChangesBeforeTheBlockingCellRemain) {
-    cell(5, 5) = CELL_KEY_B;
-    cell(5, 6) = CELL_WALL1;
-    cell(6, 5) = CELL_EXIT;
-    EXPECT_EQ(probe_at(86, 90), 1);
+    cell(4, 5) = CELL_KEY_B; // the top-left corner (76, 82) lies strictly inside
+    cell(4, 6) = CELL_DOOR_A;
+    cell(5, 5) = CELL_WALL1;
+    cell(5, 6) = CELL_EXIT;
+    you.key_a = 1;
+    EXPECT_EQ(probe_at(76, 82), 1);
+    EXPECT_EQ(cell(4, 5), CELL_EMPTY);
     EXPECT_EQ(you.key_b, 1);
-    EXPECT_EQ(cell(5, 5), CELL_EMPTY);
-    EXPECT_EQ(you.at_exit, 0); // column 6 comes after the wall in column 5
+    EXPECT_EQ(cell(4, 6), CELL_EMPTY); // the door stays open
+    EXPECT_EQ(you.key_a, 0);
+    EXPECT_EQ(redraw_flag, 1);
+    EXPECT_EQ(cell(5, 6), CELL_EXIT);
+    EXPECT_EQ(you.at_exit, 0); // never reached: the wall ended the probe
 }
 
 TEST_F(Probe, OnlyTheCellsOfTheProbeWindowCount) {
@@ -226,6 +235,74 @@ TEST_F(Jump, AHeadBumpHoldsTheHeightForAFrameThenFalls) {
         frame();
         EXPECT_EQ(you.y, y[i]) << "frame " << i;
         EXPECT_EQ(you.on_ground, on_ground[i]) << "frame " << i;
+    }
+}
+
+// The head directly under a ceiling (row 48 ends at y 783), as a start cell of row 49 puts
+// the player with on_ground carried over: the take-off bumps at once and the fall step of
+// the same frame probes the player's own place; then one pixel of fall to the floor.
+TEST_F(Jump, ACeilingDirectlyAboveTheHeadEndsTheTakeOffInItsOwnFrame) {
+    for (int col = 0; col < MAP_W; col++) {
+        map[48 * MAP_W + col] = CELL_WALL1;
+    }
+    you.y = 784;
+    key[KEY_UP] = 1;
+    const struct {
+        int y, rise, jumping, on_ground;
+    } frames[] = {
+        {784, 1, 0, 0},  // take-off, bump, no motion
+        {785, 2, 0, 0},  // falls into the gap above the floor
+        {785, 2, 0, 1},  // lands
+        {784, -1, 1, 0}, // takes off again and rises a pixel
+        {784, 0, 0, 0},  // bumps
+        {785, 1, 0, 0},
+    };
+    int i = 0;
+    for (const auto &f : frames) {
+        frame();
+        EXPECT_EQ(you.y, f.y) << "frame " << i;
+        EXPECT_EQ(you.rise, f.rise) << "frame " << i;
+        EXPECT_EQ(you.jumping, f.jumping) << "frame " << i;
+        EXPECT_EQ(you.on_ground, f.on_ground) << "frame " << i;
+        i++;
+    }
+}
+
+// A door in the floor under the player (row 50) or in the ceiling it rises into (row 48);
+// the box x 400..409 lies in column 25 only.
+TEST_F(Jump, DoorsMetFromAboveAndBelow) {
+    const struct {
+        int row;
+        int32_t door;
+        int16_t player_state::*key;
+        bool has_key, up;
+        int frames;
+        int y, jumping, on_ground;
+        bool opened;
+    } cases[] = {
+        {50, CELL_DOOR_C, &player_state::key_c, false, false, 3, 785, 0, 1, false}, // stands
+        {50, CELL_DOOR_C, &player_state::key_c, true, false, 1, 786, 0, 0, true},   // falls in
+        {50, CELL_DOOR_A, &player_state::key_a, true, false, 3, 788, 0, 0, true},   // ...through
+        {48, CELL_DOOR_B, &player_state::key_b, false, true, 2, 784, 0, 0, false},  // head bump
+        {48, CELL_DOOR_B, &player_state::key_b, false, true, 3, 785, 0, 0, false},  // falls back
+        {48, CELL_DOOR_B, &player_state::key_b, true, true, 2, 783, 1, 0, true},    // rises in
+        {48, CELL_DOOR_A, &player_state::key_a, true, true, 10, 775, 1, 0, true},   // ...through
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        map[c.row * MAP_W + 25] = c.door;
+        you.*c.key = c.has_key ? 1 : 0;
+        key[KEY_UP] = c.up;
+        for (int i = 0; i < c.frames; i++) {
+            frame();
+        }
+        const char *what = c.row == 50 ? "door below" : "door above";
+        EXPECT_EQ(you.y, c.y) << what << " key " << c.has_key << " frames " << c.frames;
+        EXPECT_EQ(you.jumping, c.jumping) << what << " key " << c.has_key;
+        EXPECT_EQ(you.on_ground, c.on_ground) << what << " key " << c.has_key;
+        EXPECT_EQ(map[c.row * MAP_W + 25], c.opened ? CELL_EMPTY : c.door) << what;
+        EXPECT_EQ(you.*c.key, c.has_key && !c.opened ? 1 : 0) << what;
+        EXPECT_EQ(redraw_flag, c.opened ? 1 : 0) << what;
     }
 }
 
