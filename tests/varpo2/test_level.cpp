@@ -1,17 +1,71 @@
 // Level files: layout, rejection of short files, the level start's cell scan and resets.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "actors.h"
+#include "frame.h"
 #include "headless.h"
 #include "startup.h"
+#include "varpo2_data_paths.h"
 #include "world.h"
 
+// The program's own start-up runs in these tests without a display: the library always
+// starts without drivers, the graphics mode is a memory bitmap of the asked size, and the
+// timer (which the driverless library lacks) takes no callbacks.
+int _install_allegro_version_check(int system_id, int *errno_ptr, int (*atexit_ptr)(void (*)()),
+                                   int version) {
+    using install_fn = int (*)(int, int *, int (*)(void (*)()), int);
+    static install_fn library =
+        reinterpret_cast<install_fn>(dlsym(RTLD_NEXT, "_install_allegro_version_check"));
+    (void)system_id;
+    return library(SYSTEM_NONE, errno_ptr, atexit_ptr, version);
+}
+
+int set_gfx_mode(int card, int w, int h, int, int) {
+    if (card != GFX_TEXT) {
+        screen = create_bitmap(w, h);
+    }
+    return 0;
+}
+
+int install_timer() {
+    return 0;
+}
+
+int install_int(void (*)(), long) {
+    return 0;
+}
+
 namespace {
+
+// In a death-test child: standard output from here on goes to the file at path.
+void stdout_to(const std::string &path) {
+    fflush(stdout);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first spike phases after srandom(3445). The platform's rand() then returns
+// 227909726, 72401167, 1307499028, 1628291321, 1535010668, 483620452, ...; each spike
+// takes depth = its first number mod 40 and dir = its second mod 2.
+const struct { int depth, dir; } seeded_phases[] = {{6, 1}, {28, 1}, {28, 0}};
 
 struct cell_put {
     int col, row;
@@ -142,12 +196,6 @@ TEST_F(LevelFile, WithoutAStartCellThePlayerKeepsItsPlace) {
 TEST_F(LevelFile, SpikesFollowColumnMajorOrderWithSeededPhases) {
     std::string path = write_level("spikes", {{2, 7, 200}, {1, 50, 200}, {2, 3, 200}});
     strcpy(filename, path.c_str());
-    srandom(3445);
-    int depth[3], dir[3];
-    for (int i = 0; i < 3; i++) {
-        depth[i] = rand() % 40;
-        dir[i] = rand() % 2;
-    }
     const int where[3][2] = {{1, 50}, {2, 3}, {2, 7}};
     for (int run = 0; run < 2; run++) {
         srandom(3445);
@@ -155,8 +203,8 @@ TEST_F(LevelFile, SpikesFollowColumnMajorOrderWithSeededPhases) {
         for (int i = 0; i < 3; i++) {
             EXPECT_EQ(spike[i].x, where[i][0] * 16 + 4);
             EXPECT_EQ(spike[i].y, where[i][1] * 16);
-            EXPECT_EQ(spike[i].depth, depth[i]);
-            EXPECT_EQ(spike[i].dir, dir[i]);
+            EXPECT_EQ(spike[i].depth, seeded_phases[i].depth) << i;
+            EXPECT_EQ(spike[i].dir, seeded_phases[i].dir) << i;
         }
         for (int i = 3; i < 100; i++) {
             EXPECT_EQ(spike[i].depth, -1);
@@ -164,6 +212,31 @@ TEST_F(LevelFile, SpikesFollowColumnMajorOrderWithSeededPhases) {
         }
         EXPECT_EQ(map[7 * 100 + 2], CELL_SPIKE);
     }
+    unlink(path.c_str());
+}
+
+// The program as main starts it: the folder of the program, init_all with the level
+// chosen in the file selector, then the level start.
+TEST_F(LevelFile, TheProgramsStartUpSeedsTheSpikePhases) {
+    std::string path = write_level("seed", {{2, 7, 200}, {1, 50, 200}, {2, 3, 200}}) + ".maz";
+    ASSERT_EQ(rename(path.substr(0, path.size() - 4).c_str(), path.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            static std::string chosen = path;
+            select_file = [](const char *, char *out, const char *, int size, int, int) {
+                snprintf(out, size_t(size), "%s", chosen.c_str());
+                return 1;
+            };
+            srandom(99); // start-up must seed the generator itself
+            enter_program_folder(VARPO2_GAME_DIR "/varpo2");
+            init_all();
+            init_level();
+            for (int i = 0; i < 4; i++) {
+                fprintf(stderr, "%d %d;", spike[i].depth, spike[i].dir);
+            }
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^6 1;28 1;28 0;-1 0;$");
     unlink(path.c_str());
 }
 
@@ -188,6 +261,43 @@ TEST_F(LevelFile, OnlyTheFirstHundredSpikeCellsBecomeSpikes) {
     EXPECT_EQ(spike[99].x, 1 * 16 + 4); // the hundredth: column 1, row 49
     EXPECT_EQ(spike[99].y, 49 * 16);
     EXPECT_EQ(rand(), after); // the ignored cells draw no phases
+    unlink(path.c_str());
+}
+
+// The level start empties every spike entry but its dir, and leaves the spikes' toggle:
+// a level begun with the toggle at 1 moves its spikes first on its second frame.
+TEST_F(LevelFile, ALevelStartEmptiesTheSpikesButKeepsTheirDirAndTheToggle) {
+    std::string path = write_level("toggle", {{10, 20, 9}, {40, 5, 200}});
+    strcpy(filename, path.c_str());
+    const struct {
+        int16_t tick;
+        int depth_after_frame[2]; // from the first seeded phase: depth 6, rising
+    } cases[] = {{0, {5, 5}}, {1, {6, 5}}};
+    for (const auto &c : cases) {
+        for (int i = 0; i < 100; i++) {
+            spike[i] = spike_rec{100 + i, 200 + i, i % 40, 2 + i};
+        }
+        spike_tick = c.tick;
+        srandom(3445);
+        init_level();
+        EXPECT_EQ(spike_tick, c.tick);
+        EXPECT_EQ(spike[0].x, 40 * 16 + 4);
+        EXPECT_EQ(spike[0].y, 5 * 16);
+        EXPECT_EQ(spike[0].depth, seeded_phases[0].depth);
+        EXPECT_EQ(spike[0].dir, seeded_phases[0].dir);
+        for (int i = 1; i < 100; i++) {
+            EXPECT_EQ(spike[i].x, -1) << i;
+            EXPECT_EQ(spike[i].y, -1) << i;
+            EXPECT_EQ(spike[i].depth, -1) << i;
+            EXPECT_EQ(spike[i].dir, 2 + i) << i;
+        }
+        view_state v;
+        start_view(&v);
+        for (int frame = 0; frame < 2; frame++) {
+            play_frame(&v);
+            EXPECT_EQ(spike[0].depth, c.depth_after_frame[frame]) << "toggle " << c.tick;
+        }
+    }
     unlink(path.c_str());
 }
 
@@ -231,30 +341,45 @@ TEST_F(LevelFile, TheLevelStartResetsThePlayerAndFreesTheBullets) {
     unlink(path.c_str());
 }
 
-// init_level ends the program: "-end" with 0, a missing or short file with 1 and a line.
+// init_level ends the program: "-end" with 0, a missing or short file with 1 and a line on
+// standard output. Only the word "-end" itself ends it: "-ending.maz" is a level.
 TEST_F(LevelFile, InitLevelEndsTheProgramForEndAndBadFiles) {
     std::string shortfile = write_level("tooshort", {}, 1000);
+    std::string dir = ::testing::TempDir() + "initlevel" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(rename(write_level("ending", {{3, 4, 9}}).c_str(), (dir + "/-ending.maz").c_str()),
+              0);
+    std::string out = dir + "/stdout";
     const struct {
         std::string name;
         int status;
-        std::string message;
+        std::string printed; // on standard output; nothing may reach standard error
     } cases[] = {
-        {"-end", 0, "^$"},
-        {"/nonexistent/a.maz", 1, "^\n/nonexistent/a.maz does not exits.  $"},
-        {shortfile, 1, "^\n" + shortfile + " is too short to be a level.  $"},
+        {"-end", 0, ""},
+        {"-ending.maz", 99, "returned at 48, 64"},
+        {"-en", 1, "\n-en does not exits.  "},
+        {"/nonexistent/a.maz", 1, "\n/nonexistent/a.maz does not exits.  "},
+        {shortfile, 1, "\n" + shortfile + " is too short to be a level.  "},
     };
+    char *was = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0); // the names are looked up here
     for (const auto &c : cases) {
         strcpy(filename, c.name.c_str());
         EXPECT_EXIT(
             {
-                dup2(STDERR_FILENO, STDOUT_FILENO);
+                stdout_to(out);
                 init_level();
-                fprintf(stderr, "returned");
+                printf("returned at %d, %d", you.x, you.y);
                 exit(99);
             },
-            ::testing::ExitedWithCode(c.status), c.message);
+            ::testing::ExitedWithCode(c.status), "^$")
+            << c.name;
+        EXPECT_EQ(read_file(out), c.printed) << c.name;
     }
+    ASSERT_EQ(chdir(was), 0);
+    free(was);
     unlink(shortfile.c_str());
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
