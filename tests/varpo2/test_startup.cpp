@@ -1,4 +1,5 @@
 // Start-up: the program folder, path classification, the campaign stream, the end screens.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "headless.h"
@@ -18,6 +21,19 @@ std::string temp_dir() {
     std::string dir = ::testing::TempDir() + "varpo2_startup_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0755);
     return dir;
+}
+
+// In a death-test child: standard output from here on goes to the file at path.
+void stdout_to(const std::string &path) {
+    fflush(stdout);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string write_text(const std::string &path, const std::string &text) {
@@ -98,24 +114,26 @@ TEST_F(Startup, ThePathDecidesBetweenLevelAndCampaign) {
 TEST_F(Startup, UnplayablePathsEndTheProgram) {
     std::string dir = temp_dir();
     std::string empty = write_text(dir + "/empty.cpn", " \n\n ");
+    std::string out = dir + "/stdout";
     const struct {
         std::string path;
-        std::string message;
+        std::string printed; // on standard output; nothing may reach standard error
     } cases[] = {
-        {"notes.txt", "^$"},
-        {"LEVEL.Maz", "^$"},
-        {dir + "/missing.cpn", "^\n" + dir + "/missing.cpn does not exits.  $"},
-        {empty, "^\n" + empty + " names no level.  $"},
+        {"notes.txt", ""},
+        {"LEVEL.Maz", ""},
+        {dir + "/missing.cpn", "\n" + dir + "/missing.cpn does not exits.  "},
+        {empty, "\n" + empty + " names no level.  "},
     };
     for (const auto &c : cases) {
         EXPECT_EXIT(
             {
-                dup2(STDERR_FILENO, STDOUT_FILENO);
+                stdout_to(out);
                 end_unless_playable(classify(c.path));
                 exit(99);
             },
-            ::testing::ExitedWithCode(1), c.message)
+            ::testing::ExitedWithCode(1), "^$")
             << c.path;
+        EXPECT_EQ(read_file(out), c.printed) << c.path;
     }
     EXPECT_EXIT(
         {
@@ -125,31 +143,37 @@ TEST_F(Startup, UnplayablePathsEndTheProgram) {
         ::testing::ExitedWithCode(99), "");
 }
 
-// Plays the campaign's win screens with Enter held, collecting the level names in turn.
-std::string wins(int count) {
+// Plays the campaign's end screens with Enter held, 'W' a win and 'L' a loss, collecting
+// the level names in turn.
+std::string plays(const std::string &ends) {
     std::string names = filename;
-    for (int i = 0; i < count; i++) {
-        won();
+    for (char end : ends) {
+        if (end == 'W') {
+            won();
+        } else {
+            died();
+        }
         names += std::string(" ") + filename;
     }
     return names;
 }
 
-TEST_F(Startup, TheCampaignAdvancesOneWordForEachWin) {
+TEST_F(Startup, TheCampaignAdvancesOneWordForEachWinAndNoneForALoss) {
     std::string dir = temp_dir();
     const struct {
         std::string text;
-        int won_levels;
+        std::string ends;
         std::string names;
     } cases[] = {
-        {"a.maz b.maz -end", 2, "a.maz b.maz -end"},
-        {"a.maz\n  b.maz\n", 3, "a.maz b.maz b.maz b.maz"},
-        {"-end", 0, "-end"},
+        {"a.maz b.maz -end", "WW", "a.maz b.maz -end"},
+        {"a.maz\n  b.maz\n", "WWW", "a.maz b.maz b.maz b.maz"},
+        {"a.maz b.maz c.maz", "LWLLW", "a.maz a.maz b.maz b.maz b.maz c.maz"},
+        {"-end", "", "-end"},
     };
     key[KEY_ENTER] = 1;
     for (const auto &c : cases) {
         ASSERT_EQ(classify(write_text(dir + "/c.cpn", c.text)), PATH_CAMPAIGN);
-        EXPECT_EQ(wins(c.won_levels), c.names) << c.text;
+        EXPECT_EQ(plays(c.ends), c.names) << c.text;
     }
     EXPECT_EXIT(init_level(), ::testing::ExitedWithCode(0), ""); // filename is "-end"
 }
@@ -179,35 +203,44 @@ TEST_F(Startup, CampaignWordsMustFitInFilename) {
         ::testing::ExitedWithCode(1), "^\n" + too_long.substr(0, 20));
 }
 
+// An end screen as it must look: colour 4 all over, and two lines of the library's 8 x 8
+// font in colour 50 on solid colour 0, centred on x 160 with their tops at y 100 and 120.
+// The title starts at x 160 - 8 * letters / 2; the 27 letters of the second line at 52.
+BITMAP *expected_end_screen(const char *title, int title_left) {
+    BITMAP *b = create_bitmap(320, 200);
+    clear_to_color(b, 4);
+    textout_ex(b, font, title, title_left, 100, 50, 0);
+    textout_ex(b, font, "ESC=Quit     ENTER=Continue", 52, 120, 50, 0);
+    return b;
+}
+
 TEST_F(Startup, EndScreensShowTheirTextAndWaitForEnterOrEscape) {
     const struct {
         void (*screen_routine)();
         const char *title;
-    } cases[] = {{died, "YOU LOST!!!!!"}, {won, "YOU WIN!!!!!"}};
-    single_or_multi = 1;
+        int title_left;
+    } cases[] = {{died, "YOU LOST!!!!!", 108}, {won, "YOU WIN!!!!!", 112}};
+    ASSERT_EQ(text_height(font), 8);
     std::string dir = temp_dir();
     for (const auto &c : cases) {
+        ASSERT_EQ(text_length(font, c.title), 8 * int(strlen(c.title)));
         ASSERT_EQ(classify(write_text(dir + "/c.cpn", "a.maz b.maz")), PATH_CAMPAIGN);
+        clear_to_color(screen, 77);
         key[KEY_ENTER] = 1;
         key[KEY_ESC] = 0;
         c.screen_routine();
-        EXPECT_EQ(getpixel(screen, 0, 0), COL_END_SCREEN);
-        // Text of the library's 8-pixel font, centred on x 160, in colour 50.
-        const struct { int y, width; } lines[] = {{100, 8 * int(strlen(c.title))}, {120, 8 * 27}};
-        for (const auto &l : lines) {
-            int left = 320, right = -1;
-            for (int y = l.y; y < l.y + 8; y++) {
-                for (int x = 0; x < 320; x++) {
-                    if (getpixel(screen, x, y) == COL_FIELD) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
+        BITMAP *want = expected_end_screen(c.title, c.title_left);
+        int wrong = 0;
+        for (int y = 0; y < 200; y++) {
+            for (int x = 0; x < 320; x++) {
+                if (getpixel(screen, x, y) != getpixel(want, x, y) && wrong++ < 5) {
+                    ADD_FAILURE() << c.title << ": pixel (" << x << ", " << y << ") is "
+                                  << getpixel(screen, x, y) << ", not " << getpixel(want, x, y);
                 }
             }
-            EXPECT_GE(left, 160 - l.width / 2) << c.title;
-            EXPECT_LT(right, 160 + l.width / 2) << c.title;
-            EXPECT_GT(right, left + l.width / 2) << c.title;
         }
+        EXPECT_EQ(wrong, 0) << c.title;
+        destroy_bitmap(want);
         key[KEY_ESC] = 1; // Escape is tested first
         EXPECT_EXIT(c.screen_routine(), ::testing::ExitedWithCode(0), "");
     }
