@@ -6,11 +6,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "tank.h"
 #include "test_tank_world.h"
+#include "window.h"
 
 namespace {
 
@@ -39,8 +41,80 @@ std::string unflushed_output(const std::function<void()> &act) {
     return out;
 }
 
-TEST(MainLoop, TheRedrawFlagStartsSet) {
-    EXPECT_EQ(MAP_CHANGED.load(), 255);
+// A scene for a redraw pass: grass everywhere (tile 0x06, colour 6 on the
+// stand-in sheet), an opaque tank sprite (colour 40) at the centre of cell
+// (100, 100), an explosion in frame 3 on that cell whose only lit pixel
+// (77) falls inside the tank, full supplies with no bar drawn yet, the back
+// buffer colour 1 and the screen colour 2. It leaves MAP_CHANGED alone.
+constexpr int TANK_COLOUR = 40, BOOM_COLOUR = 77, GRASS_TILE_COLOUR = 6;
+
+void set_up_redraw_scene() {
+    start_drawing();
+    make_game_bitmaps();
+    tank = &map.tanks[0];
+    fill_grid(TERRAIN_GRASS);
+    destroy_dirty();
+    destroy_explodes();
+    place_tank(100, 100, 128, 128, 4, 0, 0);
+    shown_shells = shown_armour = shown_mines = shown_stock = 0;
+    clear_to_color(player_tank, TANK_COLOUR);
+    clear_to_color(explosion[3], 0);
+    putpixel(explosion[3], 6, 6, BOOM_COLOUR); // drawn from its pixel (1, 1)
+    add_explosion(100, 100);
+    explodes.tail->frame = 3;
+    clear_to_color(buffer, 1);
+    clear_to_color(screen, 2);
+}
+
+void tear_down_redraw_scene() {
+    clear_to_color(player_tank, 0);
+    clear_to_color(explosion[3], 0);
+    destroy_explodes();
+}
+
+// What of the redrawn scene the screen lacks, "" when it shows it all: the
+// view under the tank, the explosion over the tank, and the four full bars.
+std::string missing_from_screen() {
+    std::string missing;
+    // The tank's cell has its top-left corner at (191, 128) on the screen.
+    const int cx = 79 + 16 * 7, cy = 16 + 16 * 7;
+    if (!area_is(screen, 79, 16, 16 * 7, 240, GRASS_TILE_COLOUR) ||
+        !area_is(screen, cx + 16, 16, 16 * 7, 240, GRASS_TILE_COLOUR)) {
+        missing += " the view beside the tank;";
+    }
+    if (getpixel(screen, cx + 9, cy + 9) != TANK_COLOUR ||
+        getpixel(screen, cx, cy) != TANK_COLOUR ||
+        getpixel(screen, cx + 15, cy + 15) != TANK_COLOUR) {
+        missing += " the tank over the view;";
+    }
+    if (getpixel(screen, cx + 5, cy + 5) != BOOM_COLOUR) {
+        missing += " the explosion over the tank;";
+    }
+    for (int x1 : {444, 456, 468, 480}) {
+        if (!area_is(screen, x1, 162, 3, 81, 8)) {
+            missing += " the full bar at column " + std::to_string(x1) + ";";
+        }
+    }
+    return missing;
+}
+
+// The main loop's first pass redraws without any tick having asked for it.
+// The pass runs in a fresh run of this program (the death test style that
+// starts the program again), so the redraw flag is as the program starts it.
+TEST(MainLoop, TheFirstPassRedrawsTheViewTheTankTheExplosionsAndTheBars) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            set_up_redraw_scene();
+            zelk_pass();
+            std::string missing = missing_from_screen();
+            if (MAP_CHANGED != 0) {
+                missing += " a cleared redraw flag;";
+            }
+            fprintf(stderr, "%s", missing.c_str());
+            exit(missing.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");
 }
 
 class Game : public ::testing::Test {
@@ -58,20 +132,14 @@ class Game : public ::testing::Test {
 };
 
 TEST_F(Game, ARedrawPassDrawsEverythingClearsTheFlagAndCopies) {
-    putpixel(explosion[3], 1, 1, 77);
-    add_explosion(100, 100);
-    explodes.tail->frame = 3;
+    set_up_redraw_scene();
     MAP_CHANGED = 255;
     EXPECT_NE(zelk_pass(), 0);
     EXPECT_EQ(MAP_CHANGED.load(), 0);
     EXPECT_EQ(frames.load(), 1);
     EXPECT_EQ(dirty.head, nullptr);
-    // The view reached the screen, with the explosion over the tank's cell.
-    int sx = 79 + 16 * (100 - SCREEN_TL_X), sy = 16 + 16 * (100 - SCREEN_TL_Y);
-    EXPECT_EQ(getpixel(screen, sx, sy), 77);
-    EXPECT_EQ(getpixel(screen, 79, 16), getpixel(buffer, 79, 16));
-    EXPECT_NE(getpixel(screen, 79, 16), 2);
-    putpixel(explosion[3], 1, 1, 0);
+    EXPECT_EQ(missing_from_screen(), "");
+    tear_down_redraw_scene();
 }
 
 TEST_F(Game, AQuietPassCopiesNothingAndSaysSo) {
