@@ -220,13 +220,26 @@ INSTANTIATE_TEST_SUITE_P(Window, BarTop,
                                            top_case{&ARMOUR, 0, 243}));
 
 TEST_F(Window, AnUnchangedBarIsLeftAlone) {
-    settle_bars();
-    shown_shells = 40;
-    tank->shells = 39; // changes and changes back between two passes
+    // A first pass shows full supplies on all four bars.
+    for (const bar &b : BARS) {
+        *b.shown = 0;
+    }
     tank->shells = 40;
+    tank->armour = 9;
+    tank->mines = 40;
+    tank->stock = 10;
+    draw_stats();
+    destroy_dirty();
+    clear_to_color(buffer, NORM); // a redraw of any bar would show here
+    // Each value changes and changes back before the next pass.
+    for (const bar &b : BARS) {
+        uint8_t v = tank->*b.value;
+        tank->*b.value = uint8_t(v - 1);
+        tank->*b.value = v;
+    }
     draw_stats();
     EXPECT_EQ(dirty.head, nullptr);
-    EXPECT_EQ(getpixel(buffer, 444, 200), NORM);
+    EXPECT_TRUE(area_is(buffer, 444, 162, 39, 81, NORM));
 }
 
 TEST_F(Window, OneShellFiredFromAFullLoadMovesTheTopTo164) {
