@@ -210,7 +210,8 @@ TEST_F(Movement, LeavingWaterLeavesTheBoatBehindAsAWholeCell) {
 }
 
 TEST_F(Movement, DrivingOntoALyingBoatPicksItUp) {
-    map.grid[100][100] = BOAT;
+    // A boat cell with flags and a damage counter: picked up, it leaves plain river.
+    map.grid[100][100] = BOAT | GRID_MINE_SEEN | GRID_BASE | 0x0500;
     place_tank(101, 100, 5, 128, 8, 160, 0);
     move_stuff();
     EXPECT_EQ(tank->x, 100);
