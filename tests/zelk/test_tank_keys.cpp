@@ -2,7 +2,11 @@
 // check_keys, starts and restarts, shells and laying mines.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "tank.h"
 #include "test_tank_world.h"
@@ -230,6 +234,40 @@ TEST_F(Keys, WithTwoStartPointsTheFirstIsTaken) {
         EXPECT_EQ(tank->x, START_X);
         EXPECT_EQ(tank->y, START_Y);
     }
+}
+
+TEST_F(Keys, NHeldForASecondRestartsTheTankTenTimesEachFromAFreshSeed) {
+    // Sixteen start points, start i at column 20 + 10i, row 30 + i, heading i;
+    // a draw picks one of the first fifteen.
+    map.num_starts = MAX_RECORDS;
+    for (int i = 0; i < MAX_RECORDS; i++) {
+        map.start[i] = start_rec{uint8_t(20 + 10 * i), uint8_t(30 + i), uint8_t(i)};
+    }
+    key[KEY_N] = 1;
+    std::set<int> taken;
+    for (int call = 0; call < 10; call++) {
+        SCOPED_TRACE(call);
+        place_tank(5, 5, 10, 20, 7, 96, 0);
+        tank->shells = 3;
+        srand(1); // the generator in one state: only a fresh seed draws anew
+        check_keys();
+        int i = (tank->x - 20) / 10;
+        ASSERT_TRUE(tank->x >= 20 && (tank->x - 20) % 10 == 0 && i < MAX_RECORDS) << tank->x;
+        EXPECT_EQ(tank->y, 30 + i);
+        EXPECT_EQ(tank->dir, i);
+        EXPECT_EQ(tank->sub_x, 128);
+        EXPECT_EQ(tank->sub_y, 128);
+        EXPECT_EQ(tank->speed, 0);
+        EXPECT_EQ(tank->shells, 40);
+        EXPECT_EQ(tank->boat, 1);
+        taken.insert(i);
+        // The next call comes with the clock's milliseconds moved on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    // Ten seeds, each a few milliseconds after the last, draw from fifteen
+    // points; a seed kept from before, or one of whole seconds, gives at most
+    // two different points.
+    EXPECT_GE(taken.size(), 3u);
 }
 
 TEST_F(Keys, TankDeadClearsTheRecordItIsGivenAndRestartsThePlayer) {
