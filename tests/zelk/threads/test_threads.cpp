@@ -1,7 +1,8 @@
 // The six timed procedures on the library's real timer with the drawing
 // loop on the main thread, driven by held keys from a third thread: chains,
-// floods, explosions and restarts for several seconds, a check that the
-// 20 ms procedures keep about 50 calls a second, then Q ends it all.
+// floods, explosions and restarts for several seconds, a check of each
+// procedure's period (20 ms, 100 ms, 250 ms and the 1000 ms report), then Q
+// ends it all.
 #include <allegro.h>
 
 #include <unistd.h>
@@ -32,6 +33,10 @@ constexpr int MINEFIELD_X = 100; // a block of mines that the driver sets off
 constexpr int MINEFIELD_Y = 60;
 constexpr int MINEFIELD_SIZE = 12;
 constexpr int RIVER_X = MINEFIELD_X + MINEFIELD_SIZE; // a river along its east side
+// Two lone grass cells far from the rest that the period check queues again
+// after every tick: one on the mine queue, one on the flood queue.
+constexpr int LONE_MINE_X = 200, LONE_MINE_Y = 200;
+constexpr int LONE_FLOOD_X = 210, LONE_FLOOD_Y = 200;
 
 std::atomic<int> failures{0};
 
@@ -196,30 +201,126 @@ void expect_rate(const char *procedure, double calls, const tick_sample &from,
     }
 }
 
-// Counts the 20 ms ticks: a tank driving east along the road at 15 units a
-// tick for two seconds, and one explosion's frame after 0.9 s (it lives 50).
+// The calls of one timed procedure as a watcher sees them: the time of the
+// first call seen, of the last, and the number of calls after the first.
+struct call_log {
+    const char *procedure;
+    double period_ms;
+    clock_type::time_point first{}, last{};
+    int calls = -1;
+
+    void seen(clock_type::time_point when, int n) {
+        if (calls < 0) {
+            first = when;
+            calls = 0;
+        } else {
+            calls += n;
+        }
+        last = when;
+    }
+
+    // The mean period lies between 0.8 and 1.25 times the given one, so
+    // half or twice the period fails.
+    void check(int fewest_calls) const {
+        if (calls < fewest_calls) {
+            fail("%s: %d calls seen after the first, expected at least %d", procedure,
+                 calls < 0 ? 0 : calls, fewest_calls);
+            return;
+        }
+        double period = std::chrono::duration<double, std::milli>(last - first).count() / calls;
+        printf("%s: a call every %.1f ms\n", procedure, period);
+        fflush(stdout);
+        if (period < 0.8 * period_ms || period > 1.25 * period_ms) {
+            fail("%s ran every %.1f ms, not every %.0f ms", procedure, period, period_ms);
+        }
+    }
+};
+
+// The frame-rate reports: each one starts the pass count again, which the
+// watcher sees as the count falling.
+call_log fps_calls{"fps", 1000};
+std::atomic<bool> stop_watching{false};
+
+void watch_fps() {
+    int before = frames;
+    while (!stop_watching) {
+        int now = frames;
+        if (now < before) {
+            fps_calls.seen(clock_type::now(), 1);
+        }
+        before = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Queues the lone cells again for the next ticks of move_mines and move_water.
+void queue_lone_cells() {
+    map.grid[LONE_MINE_X][LONE_MINE_Y] = TERRAIN_GRASS;
+    queue_mine(LONE_MINE_X, LONE_MINE_Y);
+    map.grid[LONE_FLOOD_X][LONE_FLOOD_Y] = TERRAIN_GRASS;
+    queue_water(LONE_FLOOD_X, LONE_FLOOD_Y);
+}
+
+// Counts the ticks for 2.5 s: a tank driving east along the road at 15 units
+// a 20 ms tick, one explosion's frame after 0.9 s (it lives 50), the shells
+// that a held SPACE spends, one a 100 ms call, and the lone cells that a
+// 250 ms tick of each queue turns into a crater and a river.
 void check_tick_rates() {
     hold_keys({});
     std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // explosions run out
     boom_node *boom;
     {
         std::lock_guard<std::mutex> hold(world_lock);
-        *tank = tank_rec{30, ROAD_ROW, 128, 128, 0, 0, 9, 40, 40, 10, 240, 0};
+        *tank = tank_rec{30, ROAD_ROW, 128, 128, 0, 0, 9, 250, 40, 10, 240, 0};
         add_explosion(30, ROAD_ROW);
         boom = explodes.tail;
+        queue_lone_cells();
     }
-    tick_sample start = sample(boom);
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
-    tick_sample middle = sample(boom);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    hold_keys({KEY_SPACE});
+    call_log keys_calls{"check_keys", 100}, mine_calls{"move_mines", 250},
+        water_calls{"move_water", 250};
+    tick_sample start = sample(boom), middle{};
+    int shells = 250;
+    bool middle_taken = false;
+    while (seconds_since(start.when) < 2.5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!middle_taken && seconds_since(start.when) >= 0.9) {
+            middle = sample(boom);
+            middle_taken = true;
+        }
+        std::lock_guard<std::mutex> hold(world_lock);
+        clock_type::time_point now = clock_type::now();
+        if (tank->shells != shells) {
+            keys_calls.seen(now, shells - tank->shells);
+            shells = tank->shells;
+        }
+        int mine_cell = map.grid[LONE_MINE_X][LONE_MINE_Y] & GRID_TERRAIN;
+        int flood_cell = map.grid[LONE_FLOOD_X][LONE_FLOOD_Y] & GRID_TERRAIN;
+        if (mine_cell == TERRAIN_CRATER) {
+            mine_calls.seen(now, 1);
+        }
+        if (flood_cell == TERRAIN_RIVER) {
+            water_calls.seen(now, 1);
+        }
+        if (mine_cell == TERRAIN_CRATER || flood_cell == TERRAIN_RIVER) {
+            queue_lone_cells();
+        }
+    }
     tick_sample end = sample(nullptr);
     expect_rate("move_explosions", middle.boom_frame - start.boom_frame, start, middle, 42, 58);
     expect_rate("move_stuff", (end.place - start.place) / 15.0, start, end, 45, 55);
+    keys_calls.check(3);
+    mine_calls.check(3);
+    water_calls.check(3);
 }
 
 void drive() {
+    std::thread watcher(watch_fps);
     play_randomly(4.0);
     check_tick_rates();
+    stop_watching = true;
+    watcher.join();
+    fps_calls.check(2);
     hold_keys({KEY_Q});
     clock_type::time_point t0 = clock_type::now();
     while (!quit_requested && seconds_since(t0) < 5.0) {
@@ -234,7 +335,7 @@ void drive() {
 } // namespace
 
 int main() {
-    alarm(60); // a hang ends the test
+    alarm(15); // a hang ends the test; a run takes about 8 s
     build_world();
     tank_start();
     if (!start_library()) {
