@@ -82,8 +82,8 @@ static int try_door(int index) {
 }
 
 int check_wall_hit(int scroll_col, int scroll_row) {
-    for (int col = scroll_col; col < scroll_col + 20; col++) {
-        for (int row = scroll_row; row < scroll_row + 16; row++) {
+    for (int col = scroll_col; col < scroll_col + PROBE_COLS; col++) {
+        for (int row = scroll_row; row < scroll_row + PROBE_ROWS; row++) {
             if (!corner_in_cell(col, row, false)) {
                 continue; // steps for this cell all need a corner in it
             }

@@ -1,6 +1,7 @@
 // Frame loop: the millisecond clock, the camera with its dead zone, and one frame of play.
 #include "frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "actors.h"
@@ -76,6 +77,37 @@ void start_view(view_state *v) {
     you.turret_cooldown = 0;
 }
 
+// Rounds a division by the cell size down, also for places above the map.
+static int cell_of(int pixel) {
+    return pixel >= 0 ? pixel / CELL_SIZE : -((CELL_SIZE - 1 - pixel) / CELL_SIZE);
+}
+
+// The probe window of this frame's probes: the view's cell origin, moved just far enough to
+// hold every map cell the player's box can touch in this frame (the box and the pixel round
+// it, as the walk and the jump probe it). A view that has settled round the player already
+// holds them and is passed on unchanged; one that is still catching up with a player far off
+// it would leave the box outside the window, where no floor holds it.
+static void probe_window(const view_state *v, int *col, int *row) {
+    const int first_col = std::max(cell_of(you.x - 1), 0);
+    const int last_col = std::min(cell_of(you.x + 10), MAP_W - 1);
+    const int first_row = std::max(cell_of(you.y - 1), 0);
+    const int last_row = std::max(cell_of(you.y + 15), 0);
+    *col = v->scroll_col;
+    *row = v->scroll_row;
+    if (first_col < *col) {
+        *col = first_col;
+    }
+    if (last_col > *col + PROBE_COLS - 1) {
+        *col = last_col - (PROBE_COLS - 1);
+    }
+    if (first_row < *row) {
+        *row = first_row;
+    }
+    if (last_row > *row + PROBE_ROWS - 1) {
+        *row = last_row - (PROBE_ROWS - 1);
+    }
+}
+
 // Arrow keys: a pixel left or right, unless at the map's edge.
 static void walk() {
     if (key[KEY_LEFT] && you.x > 0) {
@@ -118,12 +150,15 @@ int play_frame(view_state *v) {
     }
     move_enemies();
     move_spikes();
-    if (check_wall_hit(v->scroll_col, v->scroll_row) == 0) {
+    int probe_col = 0;
+    int probe_row = 0;
+    probe_window(v, &probe_col, &probe_row);
+    if (check_wall_hit(probe_col, probe_row) == 0) {
         you.x = you.try_x;
     } else {
         you.try_x = you.x;
     }
-    jump(v->scroll_col, v->scroll_dx, v->scroll_row, v->scroll_dy);
+    jump(probe_col, v->scroll_dx, probe_row, v->scroll_dy);
     place_on_screen(v);
     animate(v);
     if (you.ammo != 0 && key[KEY_SPACE]) {

@@ -33,7 +33,8 @@ int play_frame(view_state *v);
 // then polls for the last one.
 void wait_frame();
 
-// The sleep used by wait_frame (the library's rest; tests may count the calls).
+// The sleep of wait_frame and of the end screens' key wait (the library's rest; tests may
+// count the calls).
 extern void (*frame_rest)(unsigned int ms);
 
 // Plays one level until a loss or win screen returns; Escape ends the program.

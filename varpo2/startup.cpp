@@ -242,7 +242,8 @@ void init_level() {
     }
 }
 
-// Shows an end screen and waits for Escape (ends the program) or Enter (returns).
+// Shows an end screen and waits for Escape (ends the program) or Enter (returns). The keys
+// are tested at once, then again after each millisecond of sleep, as the frame wait sleeps.
 static void end_screen(const char *title) {
     clear_to_color(screen, COL_END_SCREEN);
     textout_centre_ex(screen, font, title, 160, 100, COL_FIELD, COL_BLACK);
@@ -255,6 +256,7 @@ static void end_screen(const char *title) {
         if (key[KEY_ENTER]) {
             return;
         }
+        frame_rest(1);
     }
 }
 

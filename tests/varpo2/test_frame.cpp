@@ -1,9 +1,13 @@
 // The frame loop: camera steps and edges, the settle loop, the order of a frame, the wait.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "actors.h"
 #include "frame.h"
 #include "headless.h"
+#include "startup.h"
 #include "world.h"
 
 namespace {
@@ -38,43 +43,132 @@ class Frame : public ::testing::Test {
     static int origin_y(const view_state &v) {
         return v.scroll_row * 16 + v.scroll_dy;
     }
-    // The camera part of one frame: the step with last frame's screen place, then the move.
-    static void ride(view_state *v, int dx, int dy) {
-        camera_step(v);
-        you.x += dx;
-        you.y += dy;
-        you.screen_x = you.x - origin_x(*v);
-        you.screen_y = you.y - origin_y(*v);
+    // Solid cells across the whole map at row.
+    static void floor_row(int row) {
+        for (int col = 0; col < MAP_W; col++) {
+            map[row * MAP_W + col] = CELL_WALL1;
+        }
+    }
+    // Solid cells in the row of the pixel under the box: the player stays where it is.
+    static void pin_player() {
+        int row = (you.y + 15) / 16;
+        for (int col = you.x / 16; col <= (you.x + 9) / 16 && row < MAP_H; col++) {
+            map[row * MAP_W + col] = CELL_WALL1;
+        }
+    }
+    // The screen place a view set by hand gives; the first frame steers by it.
+    static void place(const view_state &v) {
+        you.screen_x = you.x - origin_x(v);
+        you.screen_y = you.y - origin_y(v);
+    }
+    static void hold(bool left, bool right, bool up) {
+        key[KEY_LEFT] = left;
+        key[KEY_RIGHT] = right;
+        key[KEY_UP] = up;
     }
 };
 
+// The view starts at cell (40, 40) with the moving axis at a fine offset; the player starts
+// on the edge of the dead zone it walks, falls or rises out of. From the second frame on the
+// view gains a pixel a frame one frame late, so the player rides a pixel beyond the zone, two
+// when the view's first step was taken up by a wrap (right from offset 16, left from 0).
+// Once the player stops, the view closes in on the zone's edge.
 TEST_F(Frame, TheViewFollowsOnePixelLateAndClosesInOnTheDeadZone) {
     const struct {
-        int dx, dy;
-        int fine; // fine offset of the moving axis at the start
-        int ride, rest;
+        const char *name;
+        int fine;
+        bool left, right, up;
+        int x, y;
+        int floor;      // row of the floor from the start, -1 none
+        int frames;     // frames of riding
+        int floor_then; // row put under the player after riding (the rise ends on it), -1 none
+        int ride, rest; // screen place of the moving axis
     } cases[] = {
-        {1, 0, 5, 201, 200}, {1, 0, 16, 202, 200}, {-1, 0, 5, 109, 110}, {-1, 0, 0, 108, 110},
-        {0, 1, 5, 136, 135}, {0, 1, 16, 137, 135}, {0, -1, 5, 49, 50},   {0, -1, 0, 48, 50},
+        // Walking on row 47 (y 752): y 737, screen y 97.
+        {"right", 5, false, true, false, 645 + 200, 737, 47, 60, -1, 201, 200},
+        {"right from 16", 16, false, true, false, 656 + 200, 737, 47, 60, -1, 202, 200},
+        {"left", 5, true, false, false, 645 + 110, 737, 47, 60, -1, 109, 110},
+        {"left from 0", 0, true, false, false, 640 + 110, 737, 47, 60, -1, 108, 110},
+        // Falling from screen y 135; the floor is met after 69 (74) frames, at y 849 (865).
+        {"falling", 5, false, false, false, 790, 645 + 135, 54, 60, -1, 136, 135},
+        {"falling from 16", 16, false, false, false, 790, 656 + 135, 55, 60, -1, 137, 135},
+        // Rising from screen y 50 with the up arrow held; the rise stops at y 641 (625),
+        // where a floor appears under the box (row 41 at y 656, row 40 at y 640).
+        {"rising", 5, false, false, true, 790, 645 + 50, -1, 54, 41, 49, 50},
+        {"rising from 0", 0, false, false, true, 790, 640 + 50, -1, 65, 40, 48, 50},
     };
     for (const auto &c : cases) {
-        view_state v{40, 0, 40, 0, 0, 0, 0, 0, 0};
-        (c.dx != 0 ? v.scroll_dx : v.scroll_dy) = c.fine;
-        // Start on the edge of the dead zone on the side it walks out of.
-        you.x = origin_x(v) + (c.dx > 0 ? 200 : c.dx < 0 ? 110 : 150);
-        you.y = origin_y(v) + (c.dy > 0 ? 135 : c.dy < 0 ? 50 : 100);
-        you.screen_x = you.x - origin_x(v);
-        you.screen_y = you.y - origin_y(v);
-        const int32_t &moving = c.dx != 0 ? you.screen_x : you.screen_y;
-        ride(&v, c.dx, c.dy);
-        for (int i = 0; i < 60; i++) {
-            ride(&v, c.dx, c.dy);
-            ASSERT_EQ(moving, c.ride) << c.dx << "," << c.dy << " fine " << c.fine;
+        clear_world();
+        you.health = 3;
+        const bool across = c.left || c.right;
+        view_state v{40, across ? c.fine : 0, 40, across ? 0 : c.fine, 0, 0, 0, 0, 0};
+        if (c.floor >= 0) {
+            floor_row(c.floor);
         }
-        for (int i = 0; i < 10; i++) {
-            ride(&v, 0, 0);
+        you.x = c.x;
+        you.y = c.y;
+        you.on_ground = 1;
+        place(v);
+        const int32_t &moving = across ? you.screen_x : you.screen_y;
+        hold(c.left, c.right, c.up);
+        for (int i = 1; i <= c.frames; i++) {
+            ASSERT_EQ(play_frame(&v), FRAME_PLAYING) << c.name;
+            if (i > 1) {
+                ASSERT_EQ(moving, c.ride) << c.name << ", frame " << i;
+            }
         }
-        EXPECT_EQ(moving, c.rest) << c.dx << "," << c.dy << " fine " << c.fine;
+        if (c.floor_then >= 0) {
+            floor_row(c.floor_then);
+        }
+        hold(false, false, false);
+        for (int i = 0; i < 100; i++) {
+            play_frame(&v);
+        }
+        EXPECT_EQ(moving, c.rest) << c.name;
+        EXPECT_EQ(you.on_ground, 1) << c.name; // stopped on a floor, not still moving
+    }
+}
+
+// At the map's edges the view's origin stays where it is while the player goes on to the
+// edge of the map: screen x 0 and 310, or rising above the top and landing on the last row.
+TEST_F(Frame, AtTheMapsEdgesTheViewStaysAndThePlayerGoesOn) {
+    const struct {
+        const char *name;
+        int col, row;
+        bool left, right, up;
+        int x, y;
+        int floor;
+        int frames;
+        int x_end, y_end, screen_x, screen_y;
+    } cases[] = {
+        {"left", 0, 40, true, false, false, 50, 737, 47, 60, 0, 737, 0, 97},
+        {"right", 80, 40, false, true, false, 1550, 737, 47, 60, 1590, 737, 310, 97},
+        // From y 30 the rise of 80 pixels ends above the map.
+        {"top", 0, 0, false, false, true, 150, 30, -1, 80, 150, -50, 150, -50},
+        // From screen y 142 the player falls on row 99 (y 1584) and rests at y 1569.
+        {"bottom", 40, 88, false, false, false, 790, 1550, 99, 60, 790, 1569, 150, 161},
+    };
+    for (const auto &c : cases) {
+        clear_world();
+        you.health = 3;
+        view_state v{c.col, 0, c.row, 0, 0, 0, 0, 0, 0};
+        if (c.floor >= 0) {
+            floor_row(c.floor);
+        }
+        you.x = c.x;
+        you.y = c.y;
+        you.on_ground = 1;
+        place(v);
+        hold(c.left, c.right, c.up);
+        for (int i = 1; i <= c.frames; i++) {
+            ASSERT_EQ(play_frame(&v), FRAME_PLAYING) << c.name;
+            ASSERT_EQ(origin_x(v), c.col * 16) << c.name << ", frame " << i;
+            ASSERT_EQ(origin_y(v), c.row * 16) << c.name << ", frame " << i;
+        }
+        EXPECT_EQ(you.x, c.x_end) << c.name;
+        EXPECT_EQ(you.y, c.y_end) << c.name;
+        EXPECT_EQ(you.screen_x, c.screen_x) << c.name;
+        EXPECT_EQ(you.screen_y, c.screen_y) << c.name;
     }
 }
 
@@ -114,21 +208,62 @@ TEST_F(Frame, TheSettleLoopBringsTheViewToThePlayerOrToAnEdge) {
         {1590, 1585, 1280, 1408, 310, 177},
     };
     for (const auto &c : cases) {
+        clear_world();
+        you.health = 3;
         view_state v;
         you.x = c.x;
         you.y = c.y;
+        pin_player(); // the view then finishes its moves round a player that stays
         start_view(&v);
         EXPECT_EQ(origin_x(v), c.settled_x) << c.x << "," << c.y;
         EXPECT_EQ(origin_y(v), c.settled_y) << c.x << "," << c.y;
         EXPECT_EQ(v.old_col, NO_CELL_ORIGIN);
         for (int i = 0; i < 300; i++) {
-            ride(&v, 0, 0);
+            ASSERT_EQ(play_frame(&v), FRAME_PLAYING) << c.x << "," << c.y;
         }
         EXPECT_EQ(you.screen_x, c.rest_x) << c.x << "," << c.y;
         EXPECT_EQ(you.screen_y, c.rest_y) << c.x << "," << c.y;
         EXPECT_LE(origin_x(v), 1280);
         EXPECT_LE(origin_y(v), 1408);
     }
+}
+
+// A level without a start cell leaves the player where the last level left it, here off the
+// cell grid at (1480, 1552) over a floor on row 99 (y 1584). The settle loop stops at the
+// right edge with the origin at (1280, 1281): the view's cells reach row 95 while the box
+// is in rows 96 and 97, and the view goes on down a pixel a frame as the player falls. The
+// player still lands on the floor under its box, at y 1584 - 15 = 1569 after 17 frames,
+// and the level plays on to its exit.
+TEST_F(Frame, APlayerBelowTheViewsCellsLandsOnTheFloorUnderIt) {
+    floor_row(99);
+    you.x = 1480;
+    you.y = 1552;
+    view_state v;
+    start_view(&v);
+    ASSERT_EQ(origin_x(v), 1280);
+    ASSERT_EQ(origin_y(v), 1281);
+    for (int i = 1; i <= 17; i++) {
+        ASSERT_EQ(play_frame(&v), FRAME_PLAYING);
+        ASSERT_EQ(you.y, 1552 + i);
+        ASSERT_EQ(origin_y(v), 1281 + i); // the view's own moves, one pixel a frame
+    }
+    for (int i = 0; i < 150; i++) {
+        ASSERT_EQ(play_frame(&v), FRAME_PLAYING);
+    }
+    EXPECT_EQ(you.y, 1569);
+    EXPECT_EQ(you.on_ground, 1);
+    EXPECT_EQ(origin_y(v), 1408); // the view came down to the bottom edge
+    EXPECT_EQ(you.screen_y, 1569 - 1408);
+    // An exit at cell (95, 98), x 1520: the box reaches it from x 1511, 31 frames right.
+    map[98 * MAP_W + 95] = CELL_EXIT;
+    key[KEY_RIGHT] = 1;
+    int outcome = FRAME_PLAYING;
+    for (int i = 0; i < 31 && outcome == FRAME_PLAYING; i++) {
+        outcome = play_frame(&v);
+    }
+    EXPECT_EQ(outcome, FRAME_WON);
+    EXPECT_EQ(you.x, 1511);
+    EXPECT_EQ(you.y, 1569);
 }
 
 TEST_F(Frame, StartViewSetsFrameFacingAndTheTurretCooldown) {
@@ -306,20 +441,45 @@ struct ticker {
     }
 };
 
-TEST_F(Frame, PlayGameEndsTheProgramOnAWinOrEscape) {
+TEST_F(Frame, PlayGameEndsTheProgramOnAWinAfterASingleLevel) {
     stand_on_floor(800);
     single_or_multi = 0;
     map[59 * MAP_W + 50] = CELL_EXIT;
     key[KEY_ENTER] = 1;
-    EXPECT_EXIT(play_game(), ::testing::ExitedWithCode(0), "");
-    map[59 * MAP_W + 50] = CELL_EMPTY;
-    key[KEY_ESC] = 1;
     EXPECT_EXIT(
         {
-            ticker t;
+            alarm(10); // a wait that never ends fails by the signal
             play_game();
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Presses Escape during the wait of the frame that brought the player to x 803.
+void escape_at_803(unsigned int ms) {
+    if (you.x == 803) {
+        key[KEY_ESC] = 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void report_x() {
+    std::fprintf(stderr, "left at x %d\n", int(you.x));
+}
+
+// Walking right from x 800, Escape comes during the third frame's wait: it is tested after
+// the wait, so the program ends with status 0 before a fourth frame moves the player.
+TEST_F(Frame, EscapeDuringPlayEndsTheProgramAfterTheFramesWait) {
+    stand_on_floor(800);
+    key[KEY_RIGHT] = 1;
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            std::atexit(report_x);
+            frame_rest = escape_at_803;
+            ticker t;
+            play_game();
+        },
+        ::testing::ExitedWithCode(0), "left at x 803\n");
 }
 
 std::vector<int> rest_calls;
@@ -334,17 +494,22 @@ TEST_F(Frame, TheWaitSleepsWhileMoreThanOneTickRemainsThenPolls) {
     rest_calls.clear();
     frame_rest = counting_rest;
     game_time.store(0);
-    // The last tick arrives while the wait polls.
-    std::thread last_tick([] {
+    std::atomic<bool> returned{false};
+    bool returned_before_last_tick = false;
+    // The last tick arrives while the wait polls, 20 ms after the tenth.
+    std::thread last_tick([&] {
         while (game_time.load() < 10) {
             std::this_thread::yield();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        returned_before_last_tick = returned.load();
         game_timer();
     });
     wait_frame();
+    returned = true;
     last_tick.join();
     frame_rest = rest;
+    EXPECT_FALSE(returned_before_last_tick) << "the wait ended before the 11th tick";
     EXPECT_EQ(game_time.load(), 11);
     // Sleeps at clock values 0 to 9, while 11 down to 2 ticks remained.
     std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -360,6 +525,58 @@ TEST_F(Frame, TheWaitSleepsWhileMoreThanOneTickRemainsThenPolls) {
     }
     frame_rest = rest;
     EXPECT_TRUE(rest_calls.empty());
+}
+
+int end_rests = 0;
+int press_enter_at = 0; // sleep on which Enter (and, if set, Escape) is pressed
+bool press_escape = false;
+
+void end_screen_rest(unsigned int) {
+    end_rests++;
+    if (end_rests == press_enter_at) {
+        key[KEY_ENTER] = 1;
+        key[KEY_ESC] = press_escape;
+    }
+}
+
+// The end screens test the keys at once and then after each millisecond of sleep, so they
+// leave the processor idle while they wait; Escape is tested before Enter.
+TEST_F(Frame, TheEndScreensSleepBetweenTheirTestsOfTheKeys) {
+    frame_rest = end_screen_rest;
+    for (int at : {0, 1, 3}) {
+        end_rests = 0;
+        press_enter_at = at;
+        key[KEY_ENTER] = at == 0; // held as the screen shows
+        // Enter would come at last from here if the wait did not sleep.
+        std::atomic<bool> done{false};
+        bool watchdog_pressed = false;
+        std::thread watchdog([&] {
+            for (int i = 0; i < 2000 && !done; i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (!done) {
+                watchdog_pressed = true;
+                key[KEY_ENTER] = 1;
+            }
+        });
+        died();
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(watchdog_pressed) << "Enter on sleep " << at;
+        EXPECT_EQ(end_rests, at) << "Enter on sleep " << at;
+        key[KEY_ENTER] = 0;
+    }
+    press_enter_at = 2;
+    press_escape = true;
+    end_rests = 0;
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            died();
+        },
+        ::testing::ExitedWithCode(0), "");
+    press_escape = false;
+    frame_rest = rest;
 }
 
 TEST_F(Frame, TheClockIsAnAtomicCounter) {
@@ -389,7 +606,7 @@ TEST_F(Frame, EnemiesAtTheEndsOfTheIntegerRangePlayWithoutOverflow) {
     const struct {
         int32_t x, y, axis, dir;
     } far_away[] = {
-        {hi, 100, 1, 1}, {lo, 100, 1, 0}, {100, hi, 2, 1}, {100, lo, 2, 0},
+        {hi, 100, 1, 1}, {lo, 100, 1, 0}, {100, hi, 2, 1},        {100, lo, 2, 0},
         {hi, hi, 0, 1},  {lo, lo, 3, 0},  {hi - 5, lo + 5, 1, 1},
     };
     stand_on_floor(800);
