@@ -172,9 +172,8 @@ campaign_long_word)
     ;;
 int_edge_enemies)
     # One enemy at an end of the 32-bit range, standing or patrolling past
-    # it: the level plays on like any other. (Not yet in the test list: the
-    # game's box, patrol and drawing sums overflow there, which the
-    # sanitizer build stops on.)
+    # it: the level plays on like any other. The game's box, patrol and
+    # drawing sums stay within range there, which the sanitizer build checks.
     for e in 2147483647,1568,0,0,0,1,1 80,2147483647,0,0,0,1,1 \
              -2147483647,1568,1,0,0,1,0 80,-2147483648,0,0,0,1,1; do
         "$MAKE_LEVEL" "$WORK/game/edge.maz" 5,98=9 90,98=10 "e=$e"
