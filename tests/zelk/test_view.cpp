@@ -82,8 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
                       tile_case{"GGG GBU GGG", 0x20}, tile_case{"BBG BBG GBG", 0xA7},
                       tile_case{"BBG BBG BBG", 0xB7}, tile_case{"GBB GBB GGG", 0x07},
                       tile_case{"GBB GBB GBG", 0x17}, tile_case{"GBG GBB GBB", 0x27},
-                      tile_case{"GGG GBB GBB", 0x47}, tile_case{"BBB BBB GGG", 0xF7},
+                      tile_case{"GBB GBB GBB", 0x37}, tile_case{"GGG GBB GBB", 0x47},
+                      tile_case{"GGG BBB GBB", 0x57}, tile_case{"GGG BBB BBG", 0x67},
+                      tile_case{"GGG BBB BBB", 0x77}, tile_case{"UBG BBG GGG", 0x87},
+                      tile_case{"GBG BBG BBG", 0x97}, tile_case{"GGG HBG UBG", 0xC7},
+                      tile_case{"BBG BBB GGG", 0xD7}, tile_case{"GBB BBB GGG", 0xE7},
+                      tile_case{"BBB BBB GGG", 0xF7},
+                      // Joined on all four sides: the column is the joined corners.
+                      tile_case{"GBB BBB GBG", 0x18}, tile_case{"GBG BBB GBB", 0x28},
+                      tile_case{"GBG BBB BBG", 0x48}, tile_case{"BBG BBB GBG", 0x88},
                       tile_case{"BBG BBB GBB", 0xA8},
+                      // A corner counts only where both of its sides are joined, and
+                      // only when its own terrain joins.
+                      tile_case{"BBB GBG BGB", 0x10}, tile_case{"BGB GBB BGB", 0x20},
+                      tile_case{"BGB GBG BBB", 0x40}, tile_case{"BGB BBG BGB", 0x80},
+                      tile_case{"GBr GBB GGG", 0x30}, tile_case{"RBG BBG GGG", 0x90},
                       // Fixed tiles whatever lies around.
                       tile_case{"BBB BUB BBB", 0x86}, tile_case{"RrR rGr RrR", 0x06},
                       tile_case{"BBB BHB BBB", 0x08}, tile_case{"RRR RDR RRR", 0x0A},
@@ -97,8 +110,76 @@ INSTANTIATE_TEST_SUITE_P(
                       tile_case{"GRG GrG GrG", 0x4B}, tile_case{"GRG Grr GGG", 0x24},
                       tile_case{"GRG Rrr Grr", 0x6B}, tile_case{"GRG Rrr GGG", 0x24},
                       tile_case{"GGG rrR GGG", 0x8B}, tile_case{"GrG rrO GDG", 0x9B},
-                      // A 2 x 2 block of road on grass: top left and bottom right.
-                      tile_case{"GGG Grr Grr", 0x66}, tile_case{"rrG rrG GGG", 0x96}));
+                      tile_case{"GrG GrG GRG", 0x1B}, tile_case{"GGG Rrr GGG", 0x2B},
+                      tile_case{"GrG Rrr GRG", 0x3B}, tile_case{"GRG rrR GrG", 0xCB},
+                      tile_case{"GRG GrR GRG", 0xEB}, tile_case{"GRG RrR GrG", 0xFB},
+                      tile_case{"GOG DrG GRG", 0xEB}, tile_case{"GrG RrD GOG", 0xFB},
+                      // Each road end with one of the sides it needs missing.
+                      tile_case{"GGG rrr GRG", 0xA4}, tile_case{"GrG RrG GrG", 0x54},
+                      tile_case{"GrG RrG GRG", 0x14}, tile_case{"GRG GrR GrG", 0x44},
+                      tile_case{"GrG GrR GrG", 0x54}, tile_case{"GGG rrR GRG", 0x84},
+                      // Roads without water: row 6 with a joined corner, else row 4.
+                      tile_case{"GGG Grr Grr", 0x66}, tile_case{"rrG rrG GGG", 0x96},
+                      tile_case{"Grr Grr GGG", 0x36}, tile_case{"GGG rrG rrG", 0xC6},
+                      tile_case{"rrr rrr rrr", 0xF6}, tile_case{"GrG rrr GrG", 0xF4},
+                      tile_case{"GrR Grr GGG", 0x34}));
+
+// Which terrains each terrain joins, and the tiles that never change.
+struct join_case {
+    const char *name;
+    char terrain;
+    const char *joins; // the letters of the neighbours it joins
+    int fixed;         // the fixed tile, or -1
+};
+
+void PrintTo(const join_case &c, std::ostream *os) {
+    *os << c.terrain;
+}
+
+class MapGetTileJoins : public ::testing::TestWithParam<join_case> {};
+
+// Every neighbour terrain on each side alone, grass elsewhere: the column is
+// that side's bit when the neighbour joins, else 0; the row is the terrain.
+TEST_P(MapGetTileJoins, JoinsExactlyItsOwnNeighbourKindsOnEverySide) {
+    const join_case &c = GetParam();
+    const char letters[] = "BRSCrFUGHOD";
+    const int side_at[4] = {1, 6, 9, 4}; // N, E, S, W in the picture
+    for (const char *n = letters; *n != 0; n++) {
+        for (int side = 0; side < 4; side++) {
+            char picture[] = "GGG GGG GGG";
+            picture[5] = c.terrain;
+            picture[side_at[side]] = *n;
+            place(picture);
+            bool joined = strchr(c.joins, *n) != nullptr;
+            int tile =
+                c.fixed >= 0 ? c.fixed : (joined ? 1 << side : 0) * 16 + terrain_of(c.terrain);
+            EXPECT_EQ(int(map_get_tile(100, 100)), tile) << picture;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    View, MapGetTileJoins,
+    ::testing::Values(join_case{"Building", 'B', "BHU", -1}, join_case{"River", 'R', "ROCrD", -1},
+                      join_case{"Swamp", 'S', "SROD", -1}, join_case{"Crater", 'C', "CROD", -1},
+                      join_case{"Road", 'r', "r", -1}, join_case{"Forest", 'F', "F", -1},
+                      join_case{"Boat", 'O', "BHROCD", -1}, join_case{"DeepSea", 'D', "", -1},
+                      join_case{"Rubble", 'U', "", 0x86}, join_case{"Grass", 'G', "", 0x06},
+                      join_case{"HalfBuilding", 'H', "", 0x08}),
+    [](const ::testing::TestParamInfo<join_case> &info) { return std::string(info.param.name); });
+
+// A road ends at river, boat or deep sea only: every terrain to the north of
+// a road that continues south.
+TEST(MapGetTileShores, OnlyRiverBoatAndDeepSeaAreWaterForARoad) {
+    const char letters[] = "BRSCrFUGHOD";
+    for (const char *n = letters; *n != 0; n++) {
+        char picture[] = "GGG GrG GrG";
+        picture[1] = *n;
+        place(picture);
+        int tile = strchr("ROD", *n) != nullptr ? 0x4B : *n == 'r' ? 0x54 : 0x44;
+        EXPECT_EQ(int(map_get_tile(100, 100)), tile) << picture;
+    }
+}
 
 TEST(MapGetTileEdges, NeighboursBeyondTheGridAreDeepSea) {
     map_clear();
