@@ -2,6 +2,8 @@
 // the pictures made at start-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "test_tank_world.h"
 
 namespace {
@@ -178,6 +180,56 @@ TEST_F(Explosions, ThePicturesUseColour0And18To31AndFrame0IsEmpty) {
         }
     }
     EXPECT_TRUE(frame_12_hot);
+}
+
+// Pixels of frames 16 (heat 16) and 48 (heat 8) with the C library's
+// generator seeded with 28. Particle i takes draws 2i and 2i + 1 as its step,
+// (draw & 0xFFFF) - 0x7FFF, and in frame f its spot lies at
+// (32.0 + f * step) >> 16. Picture pixel (X, Y) is canvas pixel
+// (4X - 3, 4Y - 3), the one the library's four-to-one scaling keeps. Each
+// spot adds heat >> ((|ox| + |oy|) / 3) at offset (ox, oy) up to 6 each way;
+// the sum, at most 63, gives colour 0 up to 7, else sum / 4 + 16.
+TEST_F(Explosions, SpotsOfASeededExplosionGiveTheseColours) {
+    const struct {
+        const char *spots;
+        int frame, x, y, colour;
+    } cases[] = {
+        // Canvas (21, 45), four spots all 6 rows away: particles 5 step
+        // (-30107, 32362), 17 (-30972, 31297) and 124 (-31890, 30175) at
+        // (24, 39), distance 9, and 101 (-25096, 31966) at (25, 39), distance
+        // 10: 16 >> 3 each, 8 in all.
+        {"four spots at the edge of their reach", 16, 6, 12, 18},
+        // Canvas (37, 21): eighteen spots. 16 >> 1 at a distance of 3 to 5 from
+        // particles 10, 24, 38, 57 and 88; 16 >> 2 at 6 to 8 from particles
+        // 23, 44, 45, 56, 58, 75, 76, 80, 106, 122 and 123; 16 >> 3 at 10 and
+        // 11 from particles 8 and 36. 40 + 44 + 4 = 88, held at 63.
+        {"eighteen spots held at 63", 16, 10, 6, 31},
+        // Canvas (57, 17): particle 122 (31259, -19893) at (54, 17), distance
+        // 3, 8 >> 1; particle 56 (26465, -19402) at (51, 17), 6 columns away,
+        // and particle 112 (28510, -15195) at (52, 20), distance 8, 8 >> 2
+        // each. 4 + 2 + 2 = 8.
+        {"three spots, one 6 columns away", 48, 15, 5, 18},
+        // Canvas (53, 57): particle 92 (28822, 32191) at (53, 55), distance 2,
+        // 8; particle 127 (29684, 26017) at (53, 51), 6 rows away, 8 >> 2.
+        {"two spots, one 6 rows away", 48, 14, 15, 18},
+        // Canvas (37, 21): particle 73 (11649, -11510) at (40, 23), distance 5,
+        // 8 >> 1; particles 62 (1597, -11541) at (33, 23), 69 (7531, -6826) at
+        // (37, 27) and 80 (12220, -21449) at (40, 16), distance 6 to 8, 8 >> 2
+        // each. 4 + 2 + 2 + 2 = 10. Particle 69's y is 0x1B0020, 32 units into
+        // row 27.
+        {"a spot just inside its row", 48, 10, 6, 18},
+        // Canvas (53, 37): ten spots. 8 from particle 84 (distance 2); 4 from
+        // particles 66, 71, 91 and 100 (4 to 5); 2 from particles 55, 95, 103
+        // and 111 (6 to 8); 1 from particle 82 (10). 8 + 16 + 8 + 1 = 33.
+        // Particle 91 (23211, 6817) is at x 0x310010, 16 units into column 49.
+        {"a spot just inside its column", 48, 14, 10, 24},
+    };
+    srand(28);
+    generate_explosions();
+    for (const auto &c : cases) {
+        EXPECT_EQ(getpixel(explosion[c.frame], c.x, c.y), c.colour)
+            << c.spots << ": frame " << c.frame << " at " << c.x << ", " << c.y;
+    }
 }
 
 } // namespace
