@@ -61,6 +61,19 @@ class Frame : public ::testing::Test {
         you.screen_x = you.x - origin_x(v);
         you.screen_y = you.y - origin_y(v);
     }
+    // A fresh world with a floor at row floor (none when -1) and the player at (x, y) in
+    // the view v set by hand.
+    static void start_at(const view_state &v, int x, int y, int floor) {
+        clear_world();
+        you.health = 3;
+        if (floor >= 0) {
+            floor_row(floor);
+        }
+        you.x = x;
+        you.y = y;
+        you.on_ground = 1;
+        place(v);
+    }
     static void hold(bool left, bool right, bool up) {
         key[KEY_LEFT] = left;
         key[KEY_RIGHT] = right;
@@ -98,17 +111,9 @@ TEST_F(Frame, TheViewFollowsOnePixelLateAndClosesInOnTheDeadZone) {
         {"rising from 0", 0, false, false, true, 790, 640 + 50, -1, 65, 40, 48, 50},
     };
     for (const auto &c : cases) {
-        clear_world();
-        you.health = 3;
         const bool across = c.left || c.right;
         view_state v{40, across ? c.fine : 0, 40, across ? 0 : c.fine, 0, 0, 0, 0, 0};
-        if (c.floor >= 0) {
-            floor_row(c.floor);
-        }
-        you.x = c.x;
-        you.y = c.y;
-        you.on_ground = 1;
-        place(v);
+        start_at(v, c.x, c.y, c.floor);
         const int32_t &moving = across ? you.screen_x : you.screen_y;
         hold(c.left, c.right, c.up);
         for (int i = 1; i <= c.frames; i++) {
@@ -149,16 +154,8 @@ TEST_F(Frame, AtTheMapsEdgesTheViewStaysAndThePlayerGoesOn) {
         {"bottom", 40, 88, false, false, false, 790, 1550, 99, 60, 790, 1569, 150, 161},
     };
     for (const auto &c : cases) {
-        clear_world();
-        you.health = 3;
         view_state v{c.col, 0, c.row, 0, 0, 0, 0, 0, 0};
-        if (c.floor >= 0) {
-            floor_row(c.floor);
-        }
-        you.x = c.x;
-        you.y = c.y;
-        you.on_ground = 1;
-        place(v);
+        start_at(v, c.x, c.y, c.floor);
         hold(c.left, c.right, c.up);
         for (int i = 1; i <= c.frames; i++) {
             ASSERT_EQ(play_frame(&v), FRAME_PLAYING) << c.name;

@@ -17,6 +17,7 @@
 #include "frame.h"
 #include "headless.h"
 #include "startup.h"
+#include "test_files.h"
 #include "varpo2_data_paths.h"
 #include "world.h"
 
@@ -48,19 +49,6 @@ int install_int(void (*)(), long) {
 }
 
 namespace {
-
-// In a death-test child: standard output from here on goes to the file at path.
-void stdout_to(const std::string &path) {
-    fflush(stdout);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The first spike phases after srandom(3445). The platform's rand() then returns
 // 227909726, 72401167, 1307499028, 1628291321, 1535010668, 483620452, ...; each spike

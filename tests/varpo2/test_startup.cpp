@@ -13,6 +13,7 @@
 
 #include "headless.h"
 #include "startup.h"
+#include "test_files.h"
 #include "world.h"
 
 namespace {
@@ -21,19 +22,6 @@ std::string temp_dir() {
     std::string dir = ::testing::TempDir() + "varpo2_startup_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0755);
     return dir;
-}
-
-// In a death-test child: standard output from here on goes to the file at path.
-void stdout_to(const std::string &path) {
-    fflush(stdout);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string write_text(const std::string &path, const std::string &text) {
