@@ -40,6 +40,7 @@
 #include "blast.h"
 #include "game.h"
 #include "lists.h"
+#include "pictures.h"
 #include "tank.h"
 #include "view.h"
 #include "window.h"

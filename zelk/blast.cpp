@@ -5,14 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "game.h"
 #include "lists.h"
+#include "pictures.h"
 #include "tank.h"
 #include "view.h"
-
-uint8_t cell_waiting[MAP_SIZE][MAP_SIZE];
+#include "world.h"
 
 constexpr int MINE_DAMAGE = 3;
 constexpr int MAX_DAMAGE = 3;
@@ -23,24 +21,6 @@ constexpr int SPOT_REACH = 6; // a particle heats the pixels within 6 columns an
 // west, east, north, south.
 static const int side_dx[4] = {-1, 1, 0, 0};
 static const int side_dy[4] = {0, 0, -1, 1};
-
-void queue_mine(int x, int y) {
-    if (in_grid(x, y) && !(cell_waiting[x][y] & WAIT_MINE)) {
-        cell_waiting[x][y] |= WAIT_MINE;
-        add_mine(x, y);
-    }
-}
-
-void queue_water(int x, int y) {
-    if (in_grid(x, y) && !(cell_waiting[x][y] & WAIT_WATER)) {
-        cell_waiting[x][y] |= WAIT_WATER;
-        add_water(x, y);
-    }
-}
-
-void clear_waiting() {
-    memset(cell_waiting, 0, sizeof cell_waiting);
-}
 
 static bool floods_from(int terrain) {
     return terrain == TERRAIN_RIVER || terrain == TERRAIN_DEEP_SEA || terrain == TERRAIN_BOAT;

@@ -14,17 +14,6 @@ struct particle_rec {
 constexpr int NUM_PARTICLES = 128;
 constexpr int CANVAS_SIZE = 64;
 
-// Marks of the cells that wait in a queue, so no cell waits twice.
-constexpr uint8_t WAIT_MINE = 0x01;
-constexpr uint8_t WAIT_WATER = 0x02;
-extern uint8_t cell_waiting[MAP_SIZE][MAP_SIZE];
-
-// Queue a cell of the grid on mines (water) unless it already waits there.
-void queue_mine(int x, int y);
-void queue_water(int x, int y);
-// Forgets every waiting mark, for queues that were emptied wholesale.
-void clear_waiting();
-
 // Damage at cell (x, y): the first tank there loses armour, the cell wears
 // down or is wrecked, and a crater beside water is queued to flood.
 void shot_damage(int x, int y, int damage);

@@ -1,63 +1,23 @@
 // Start-up, main loop, timed procedures and shutdown of the tank game.
 #include "game.h"
 
+#include <allegro.h>
+
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "blast.h"
 #include "lists.h"
+#include "pictures.h"
 #include "tank.h"
 #include "view.h"
 #include "window.h"
 #include "world.h"
 
-BITMAP *buffer = nullptr;
-BITMAP *tiles = nullptr;
-PALETTE tiles_palette;
-BITMAP *player_tank = nullptr;
-BITMAP *boat = nullptr;
-BITMAP *explosion[NUM_EXPLOSION_FRAMES];
-int32_t lite_bevel = 0, norm_bevel = 0, dark_bevel = 0;
-std::atomic<uint8_t> MAP_CHANGED{255};
 std::atomic<int32_t> frames{0};
-std::mutex world_lock;
-std::atomic<bool> quit_requested{false};
 int32_t fps_timer = 0, move_timer = 0, keys_timer = 0, mine_timer = 0, water_timer = 0,
         boom_timer = 0;
-
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets quit_requested");
-
-// "Game closed" is reported once, whichever way the game ends.
-static std::atomic<bool> closed_reported{false};
-
-void report(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    fflush(stdout);
-}
-
-// Ends start-up with one line naming what failed and the library's reason.
-[[noreturn]] static void startup_failed(const char *what) {
-    const char *reason = allegro_error[0] ? allegro_error
-                         : errno          ? strerror(errno)
-                                          : "no reason given";
-    fprintf(stderr, "Couldn't %s: %s\n", what, reason);
-    exit(1);
-}
-
-BITMAP *make_bitmap(int width, int height, const char *what) {
-    BITMAP *bmp = create_bitmap(width, height);
-    if (bmp == nullptr) {
-        startup_failed(what);
-    }
-    return bmp;
-}
 
 // SIGINT and SIGTERM: the same orderly end as the Q key.
 static void ask_quit(int) {
@@ -70,16 +30,6 @@ void catch_quit_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-void take_sheet_pictures() {
-    player_tank = make_bitmap(16, 16, "make the tank sprite");
-    boat = make_bitmap(16, 16, "make the boat sprite");
-    blit(tiles, player_tank, 1, 306, 0, 0, 16, 16);
-    blit(tiles, boat, 17, 306, 0, 0, 16, 16);
-    lite_bevel = getpixel(tiles, 230, 262);
-    norm_bevel = getpixel(tiles, 235, 262);
-    dark_bevel = getpixel(tiles, 240, 262);
 }
 
 void init() {
@@ -182,13 +132,6 @@ void zelk_loop() {
 void fps() {
     std::lock_guard<std::mutex> hold(world_lock);
     report("FPS: %i\n", int(frames.exchange(0)));
-}
-
-void quit_program() {
-    if (!closed_reported.exchange(true)) {
-        report("Game closed\n");
-    }
-    quit_requested = true;
 }
 
 void zelk_shutdown() {

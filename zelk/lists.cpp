@@ -6,13 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "game.h"
+#include "pictures.h"
+#include "world.h"
 
 dirty_list dirty = {nullptr, nullptr};
 boom_list explodes = {nullptr, nullptr};
 cell_queue mines = {nullptr, nullptr, nullptr, nullptr};
 cell_queue water = {nullptr, nullptr, nullptr, nullptr};
+uint8_t cell_waiting[MAP_SIZE][MAP_SIZE];
 
 // Frees a chain of nodes from the given one along next.
 template <typename Node> static void free_chain(Node *node) {
@@ -157,4 +160,22 @@ bool queue_take(cell_queue *q, uint8_t *x, uint8_t *y) {
     q->active_head = node->next;
     free(node);
     return true;
+}
+
+void queue_mine(int x, int y) {
+    if (in_grid(x, y) && !(cell_waiting[x][y] & WAIT_MINE)) {
+        cell_waiting[x][y] |= WAIT_MINE;
+        add_mine(x, y);
+    }
+}
+
+void queue_water(int x, int y) {
+    if (in_grid(x, y) && !(cell_waiting[x][y] & WAIT_WATER)) {
+        cell_waiting[x][y] |= WAIT_WATER;
+        add_water(x, y);
+    }
+}
+
+void clear_waiting() {
+    memset(cell_waiting, 0, sizeof cell_waiting);
 }

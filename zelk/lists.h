@@ -1,9 +1,12 @@
 // Linked lists and two-sided cell queues of the tank game: dirty
-// rectangles, running explosions, and the mine and flood queues.
+// rectangles, running explosions, and the mine and flood queues with the
+// marks of the cells that wait in them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "world.h"
 
 struct dirty_node {
     int32_t x, y;          // top-left corner in window pixels
@@ -67,3 +70,14 @@ void destroy_water();
 bool queue_begin_tick(cell_queue *q);
 // Unlinks and frees the first active node; false when the active side is empty.
 bool queue_take(cell_queue *q, uint8_t *x, uint8_t *y);
+
+// Marks of the cells that wait in a queue, so no cell waits twice.
+constexpr uint8_t WAIT_MINE = 0x01;
+constexpr uint8_t WAIT_WATER = 0x02;
+extern uint8_t cell_waiting[MAP_SIZE][MAP_SIZE];
+
+// Queue a cell of the grid on mines (water) unless it already waits there.
+void queue_mine(int x, int y);
+void queue_water(int x, int y);
+// Forgets every waiting mark, for queues that were emptied wholesale.
+void clear_waiting();

@@ -1,4 +1,5 @@
 // Program entry of the tank game: start in the program's own folder, then play.
+#include <allegro.h>
 #include <unistd.h>
 
 #include <string>

@@ -9,10 +9,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "blast.h"
-#include "game.h"
 #include "lists.h"
 #include "view.h"
+#include "world.h"
 
 constexpr int START_ARMOUR = 9;
 constexpr int START_SHELLS = 40;

@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "game.h"
 #include "lists.h"
+#include "pictures.h"
 
 int32_t SCREEN_TL_X = 80;
 int32_t SCREEN_TL_Y = 150;

@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "game.h"
 #include "lists.h"
+#include "pictures.h"
 #include "view.h"
 #include "world.h"
 

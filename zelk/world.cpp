@@ -1,11 +1,37 @@
-// The world record, the terrain tables and the reader of "default.map".
+// The world record, the terrain tables, the lock and flags that guard the
+// world, the running reports and the reader of "default.map".
 #include "world.h"
 
+#include <cstdarg>
 #include <cstdlib>
 
 world_map map;
 tank_rec *tank = &map.tanks[0];
 tank_rec players[MAX_RECORDS];
+
+std::mutex world_lock;
+std::atomic<uint8_t> MAP_CHANGED{255};
+std::atomic<bool> quit_requested{false};
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets quit_requested");
+
+// "Game closed" is reported once, whichever way the game ends.
+static std::atomic<bool> closed_reported{false};
+
+void report(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    fflush(stdout);
+}
+
+void quit_program() {
+    if (!closed_reported.exchange(true)) {
+        report("Game closed\n");
+    }
+    quit_requested = true;
+}
 
 const int32_t terrain_speed[NUM_TERRAINS] = {0, 48, 48, 48, 240, 96, 48, 192, 0, 48, 1};
 const uint8_t wreck_terrain[NUM_TERRAINS] = {8, 3, 3, 3, 6, 7, 3, 2, 6, 1, 10};

@@ -1,9 +1,12 @@
 // World records of the tank game: the terrain grid, the pillbox, base and
-// start tables, the tank records, and the map file reader.
+// start tables, the tank records, the lock and flags that guard them, the
+// running reports, and the map file reader.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 // Grid cell bits.
 constexpr uint16_t GRID_TERRAIN = 0x000F;
@@ -85,6 +88,24 @@ struct world_map {
 extern world_map map;
 extern tank_rec *tank;                // always &map.tanks[0]
 extern tank_rec players[MAX_RECORDS]; // kept zero; see shot_damage
+
+// Guards what the timer thread and the drawing share: the grid, the tank
+// record, the explosion list and the view origin. Each timed procedure holds
+// it for its run; the main loop holds it only while it redraws.
+extern std::mutex world_lock;
+
+// Nonzero: the view, the tank, the explosions and the bars must be redrawn.
+extern std::atomic<uint8_t> MAP_CHANGED;
+
+// Set when the game is to end (quit_program, or SIGINT / SIGTERM): the main
+// loop stops and shuts the game down, and the timed procedures do nothing more.
+extern std::atomic<bool> quit_requested;
+
+// Prints a running report on standard output and flushes it at once.
+void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Called from check_keys on the timer thread: reports "Game closed" once and
+// asks the main loop to stop; the main loop does the rest of the shutdown.
+void quit_program();
 
 // Nibble reader position inside the current run record.
 extern uint8_t *nibble_data;

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "game.h"
+#include "pictures.h"
 
 // Starts the library with no system driver, once per test program.
 inline void start_headless() {

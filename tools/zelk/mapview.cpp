@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game.h"
+#include "pictures.h"
 #include "view.h"
 #include "world.h"
 
