@@ -104,16 +104,25 @@ static void flood_cell(int x, int y, int count) {
 
 void move_mines() {
     std::lock_guard<std::mutex> hold(world_lock);
+    if (quit_requested) {
+        return;
+    }
     serve_queue(&mines, WAIT_MINE, set_off_mine);
 }
 
 void move_water() {
     std::lock_guard<std::mutex> hold(world_lock);
+    if (quit_requested) {
+        return;
+    }
     serve_queue(&water, WAIT_WATER, flood_cell);
 }
 
 void move_explosions() {
     std::lock_guard<std::mutex> hold(world_lock);
+    if (quit_requested) {
+        return;
+    }
     boom_node *before = nullptr; // the last node kept in this walk
     boom_node *node = explodes.head;
     while (node != nullptr) {

@@ -131,6 +131,9 @@ void zelk_loop() {
 
 void fps() {
     std::lock_guard<std::mutex> hold(world_lock);
+    if (quit_requested) {
+        return;
+    }
     report("FPS: %i\n", int(frames.exchange(0)));
 }
 

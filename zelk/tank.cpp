@@ -178,6 +178,9 @@ static void keep_in_view(int pos, int32_t *origin) {
 
 void move_stuff() {
     std::lock_guard<std::mutex> hold(world_lock);
+    if (quit_requested) {
+        return;
+    }
     int old_x = tank->x, old_y = tank->y;
     int t = terrain_at(old_x, old_y);
     bool moved = false;

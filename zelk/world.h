@@ -98,13 +98,17 @@ extern std::mutex world_lock;
 extern std::atomic<uint8_t> MAP_CHANGED;
 
 // Set when the game is to end (quit_program, or SIGINT / SIGTERM): the main
-// loop stops and shuts the game down, and the timed procedures do nothing more.
+// loop stops and shuts the game down. Each timed procedure looks at it once it
+// holds world_lock and then returns at once, touching nothing; quit_program
+// runs under that lock too, so no report and no change follows "Game closed".
 extern std::atomic<bool> quit_requested;
 
 // Prints a running report on standard output and flushes it at once.
 void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Called from check_keys on the timer thread: reports "Game closed" once and
-// asks the main loop to stop; the main loop does the rest of the shutdown.
+// Reports "Game closed" once and asks the main loop to stop; the main loop
+// does the rest of the shutdown. check_keys calls it under world_lock on the
+// timer thread; after a signal, zelk_shutdown calls it once the timed
+// procedures are removed, so the report is the last line either way.
 void quit_program();
 
 // Nibble reader position inside the current run record.

@@ -75,6 +75,16 @@ count_lines() {
     grep -c "^$1" "$WORK/out.txt"
 }
 
+# Waits up to $3 seconds until at least $2 lines begin with $1.
+wait_for_lines() {
+    for _ in $(seq $(($3 * 20))); do
+        [ "$(count_lines "$1")" -ge "$2" ] && return 0
+        expect_running
+        sleep 0.05
+    done
+    fail "no $2 lines of \"$1\" within $3 seconds"
+}
+
 vm_rss_kb() {
     awk '/^VmRSS:/ { print $2 }' "/proc/$GAME_PID/status"
 }
@@ -193,6 +203,32 @@ mine_chain)
     [ "$(count_lines 'Game closed')" -eq 1 ] || fail "\"Game closed\" not printed once"
     [ -s "$WORK/err.txt" ] && fail "something on standard error"
     echo "mines $mines, floods $floods, memory $early kB -> peak $peak kB"
+    ;;
+quit_in_chain)
+    # A mined row 128 across the map, over the mined frame. The tank starts
+    # just above it facing south and drives onto it: the chain runs west into
+    # the frame within three ticks, where every crater lies beside deep sea
+    # and floods a tick later, and east for over a minute. Each run quits
+    # with q while the chain burns, at its own moment of the second after a
+    # frame-rate report, so quits fall before, around and after the next
+    # one. Nothing may follow "Game closed": it is the last line every time.
+    runs=16
+    "$MAKE_MAP" "$MAP" start=11,127,12 row=128,0,255,15
+    for run in $(seq "$runs"); do
+        start_game zelk
+        find_window
+        hold w 0.4
+        wait_for_lines 'Water: ' 1 10
+        wait_for_lines 'FPS: ' $(($(count_lines 'FPS: ') + 1)) 3
+        sleep "$(awk "BEGIN { print $run / ($runs + 1) }")"
+        press q
+        wait_exit 10
+        expect_status 0
+        [ "$(tail -n 1 "$WORK/out.txt")" = "Game closed" ] ||
+            fail "run $run: \"$(tail -n 1 "$WORK/out.txt")\" printed after \"Game closed\""
+        [ "$(count_lines 'Game closed')" -eq 1 ] || fail "run $run: \"Game closed\" not printed once"
+        [ -s "$WORK/err.txt" ] && fail "run $run: something on standard error"
+    done
     ;;
 *)
     fail "unknown scenario $1"
