@@ -34,7 +34,8 @@ void draw_bevel(int x, int y, int w, int h, unsigned char sunken) {
     polygon(buffer, 4, right, second);
     polygon(buffer, 4, bottom, second);
     rectfill(buffer, x, y, x + w, y + h, INSIDE_COLOUR);
-    add_dirty_rect(x0, y0, w + 2 * BEVEL, h + 2 * BEVEL);
+    // The faces reach x1 and y1 themselves, so the frame spans both corners.
+    add_dirty_rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 void draw_buttons() {

@@ -13,6 +13,12 @@ sheet_colour() {
     "$SHOTCHECK" palette "$WORK/game/tiles.bmp" "$index"
 }
 
+# Fails unless pixel ($1, $2) of the window dump $3 has the colour $4.
+expect_pixel() {
+    same_colour "$("$SHOTCHECK" pixel "$WORK/$3.xwd" "$1" "$2")" "$4" ||
+        fail "pixel ($1, $2) is not $4: $5"
+}
+
 count_lines() {
     grep -c "^$1" "$WORK/out.txt"
 }
@@ -40,6 +46,19 @@ start_and_quit)
     # Button 0 is raised: its top face is lit.
     same_colour "$("$SHOTCHECK" pixel "$WORK/shot.xwd" 40 13)" "$lite" ||
         fail "the first button's top face is not lit"
+    # The right and bottom faces are 4 pixels wide out to the frame's outer
+    # corner (x + w + 4, y + h + 4): the raised first button's right face,
+    # x 66 .. 70, is dark; the sunken map well's right face, x 321 .. 325,
+    # and bottom face, y 258 .. 262, are lit. Past them lies the background.
+    expect_pixel 67 30 shot "$dark" "first button, right face"
+    expect_pixel 70 30 shot "$dark" "first button, right face, outermost column"
+    expect_pixel 71 30 shot "$norm" "background right of the first button"
+    expect_pixel 322 100 shot "$lite" "map well, right face"
+    expect_pixel 325 100 shot "$lite" "map well, right face, outermost column"
+    expect_pixel 326 100 shot "$norm" "background right of the map well"
+    expect_pixel 200 259 shot "$lite" "map well, bottom face"
+    expect_pixel 200 262 shot "$lite" "map well, bottom face, outermost row"
+    expect_pixel 200 263 shot "$norm" "background below the map well"
     [ "$("$SHOTCHECK" colours "$WORK/shot.xwd" 79 16 318 255)" -ge 4 ] ||
         fail "the map view shows no terrain"
     press q

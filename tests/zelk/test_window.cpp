@@ -80,7 +80,7 @@ TEST_F(Window, ARaisedBevelIsLitTopLeftAndARecessedOneShadedTopLeft) {
         EXPECT_TRUE(area_is(buffer, 100, 100, 47, 43, 0)) << "inside, both corners included";
         EXPECT_EQ(getpixel(buffer, 95, 95), NORM);
         EXPECT_EQ(getpixel(buffer, 151, 147), NORM);
-        expect_one_rect(96, 96, 54, 50);
+        expect_one_rect(96, 96, 55, 51);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(Window, OnlyTheThirdButtonIsSunkenAndEachShowsItsIcon) {
         EXPECT_EQ(getpixel(buffer, 65, y + 41), sheet_colour(icon_x[i] + 45));
         EXPECT_TRUE(area_is(buffer, 66, y, 1, 43, 0)) << "last column of the inside";
         EXPECT_TRUE(area_is(buffer, 20, y + 42, 47, 1, 0)) << "last row of the inside";
-        expect_rect(rects[i], 16, y - 4, 54, 50);
+        expect_rect(rects[i], 16, y - 4, 55, 51);
     }
 }
 
