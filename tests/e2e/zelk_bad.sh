@@ -85,6 +85,30 @@ wait_for_lines() {
     fail "no $2 lines of \"$1\" within $3 seconds"
 }
 
+# Starts the game, drives onto the mined row, waits for a flood and then
+# for a frame-rate report, waits $2 seconds more and ends the game with the
+# q key ($1 q) or SIGTERM ($1 TERM); "Game closed" must be the last line.
+quit_while_burning() {
+    start_game zelk
+    find_window
+    hold w 0.4
+    wait_for_lines 'Water: ' 1 10
+    wait_for_lines 'FPS: ' $(($(count_lines 'FPS: ') + 1)) 3
+    sleep "$2"
+    if [ "$1" = TERM ]; then
+        kill -TERM "$GAME_PID"
+    else
+        press q
+    fi
+    wait_exit 10
+    expect_status 0
+    last=$(tail -n 1 "$WORK/out.txt")
+    [ "$last" = "Game closed" ] || fail "$3: the last line is \"$last\", not \"Game closed\""
+    [ "$(count_lines 'Game closed')" -eq 1 ] || fail "$3: \"Game closed\" not printed once"
+    [ -s "$WORK/err.txt" ] && fail "$3: something on standard error"
+    return 0
+}
+
 vm_rss_kb() {
     awk '/^VmRSS:/ { print $2 }' "/proc/$GAME_PID/status"
 }
@@ -205,29 +229,24 @@ mine_chain)
     echo "mines $mines, floods $floods, memory $early kB -> peak $peak kB"
     ;;
 quit_in_chain)
-    # A mined row 128 across the map, over the mined frame. The tank starts
-    # just above it facing south and drives onto it: the chain runs west into
-    # the frame within three ticks, where every crater lies beside deep sea
-    # and floods a tick later, and east for over a minute. Each run quits
-    # with q while the chain burns, at its own moment of the second after a
-    # frame-rate report, so quits fall before, around and after the next
-    # one. Nothing may follow "Game closed": it is the last line every time.
-    runs=16
-    "$MAKE_MAP" "$MAP" start=11,127,12 row=128,0,255,15
-    for run in $(seq "$runs"); do
-        start_game zelk
-        find_window
-        hold w 0.4
-        wait_for_lines 'Water: ' 1 10
-        wait_for_lines 'FPS: ' $(($(count_lines 'FPS: ') + 1)) 3
-        sleep "$(awk "BEGIN { print $run / ($runs + 1) }")"
-        press q
-        wait_exit 10
-        expect_status 0
-        [ "$(tail -n 1 "$WORK/out.txt")" = "Game closed" ] ||
-            fail "run $run: \"$(tail -n 1 "$WORK/out.txt")\" printed after \"Game closed\""
-        [ "$(count_lines 'Game closed')" -eq 1 ] || fail "run $run: \"Game closed\" not printed once"
-        [ -s "$WORK/err.txt" ] && fail "run $run: something on standard error"
+    # A mined row 128 across the map, over the mined frame, and a row of
+    # craters under it. The tank starts just above the mined row facing
+    # south and drives onto it: the chain runs west into the frame within
+    # three ticks, where every crater lies beside deep sea and floods a tick
+    # later, and east for over a minute; from the frame a flood runs east
+    # along the craters of row 129, one cell a tick, queued by the floods
+    # themselves. So each run quits while mines go off and cells flood
+    # every 250 ms. The 1000, 100 and
+    # 250 ms procedures all fall due together once a second, with the
+    # frame-rate report; the q runs sweep the half second before and after
+    # the next report in steps of 30 ms, and three runs end on SIGTERM.
+    # Nothing may follow "Game closed": it is the last line every time.
+    "$MAKE_MAP" "$MAP" start=11,127,12 row=128,0,255,15 row=129,0,255,3
+    for run in $(seq 16); do
+        quit_while_burning q "$(awk "BEGIN { print 0.55 + 0.03 * ($run - 1) }")" "q run $run"
+    done
+    for run in 1 2 3; do
+        quit_while_burning TERM "0.$((run * 3))" "SIGTERM run $run"
     done
     ;;
 *)
