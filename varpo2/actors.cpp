@@ -11,11 +11,6 @@ static bool within(int64_t v, int64_t a, int64_t b) {
     return v >= a && v <= b;
 }
 
-// floor(v / 16) for negative v too.
-static int cell_of(int v) {
-    return v >= 0 ? v / CELL_SIZE : -((-v + CELL_SIZE - 1) / CELL_SIZE);
-}
-
 // Whether a bullet at (x, y) stops: a point outside the map stops, else the cell decides.
 static bool bullet_stops(int x, int y, bool turret_bullet) {
     int col = cell_of(x);

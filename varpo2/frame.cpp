@@ -77,11 +77,6 @@ void start_view(view_state *v) {
     you.turret_cooldown = 0;
 }
 
-// Rounds a division by the cell size down, also for places above the map.
-static int cell_of(int pixel) {
-    return pixel >= 0 ? pixel / CELL_SIZE : -((CELL_SIZE - 1 - pixel) / CELL_SIZE);
-}
-
 // The probe window of this frame's probes: the view's cell origin, moved just far enough to
 // hold every map cell the player's box can touch in this frame (the box and the pixel round
 // it, as the walk and the jump probe it). A view that has settled round the player already
@@ -91,6 +86,7 @@ static void probe_window(const view_state *v, int *col, int *row) {
     const int first_col = std::max(cell_of(you.x - 1), 0);
     const int last_col = std::min(cell_of(you.x + 10), MAP_W - 1);
     const int first_row = std::max(cell_of(you.y - 1), 0);
+    // Rows below the map stay in reach: the probe takes them for wall.
     const int last_row = std::max(cell_of(you.y + 15), 0);
     *col = v->scroll_col;
     *row = v->scroll_row;

@@ -158,6 +158,11 @@ extern BITMAP *buff;  // back buffer, 320 x 200
 extern BITMAP *buff2; // tile buffer, 352 x 232
 extern DATAFILE *data;
 
+// The row or column of a pixel place: floor(v / 16), also for places above or left of the map.
+inline int cell_of(int v) {
+    return v >= 0 ? v / CELL_SIZE : -((-v + CELL_SIZE - 1) / CELL_SIZE);
+}
+
 // True when (col, row) is one of the map's cells.
 inline bool cell_in_map(int col, int row) {
     return col >= 0 && col < MAP_W && row >= 0 && row < MAP_H;

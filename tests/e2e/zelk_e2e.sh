@@ -36,16 +36,12 @@ start_and_quit)
     lite=$(sheet_colour 230 262)
     norm=$(sheet_colour 235 262)
     dark=$(sheet_colour 240 262)
-    same_colour "$("$SHOTCHECK" pixel "$WORK/shot.xwd" 2 2)" "$norm" ||
-        fail "the window background is not the normal bevel colour"
+    expect_pixel 2 2 shot "$norm" "the window background"
     # The map well is sunken: its top face is dark, its bottom face lit.
-    same_colour "$("$SHOTCHECK" pixel "$WORK/shot.xwd" 200 13)" "$dark" ||
-        fail "the map well's top face is not dark"
-    same_colour "$("$SHOTCHECK" pixel "$WORK/shot.xwd" 200 261)" "$lite" ||
-        fail "the map well's bottom face is not lit"
+    expect_pixel 200 13 shot "$dark" "the map well's top face"
+    expect_pixel 200 261 shot "$lite" "the map well's bottom face"
     # Button 0 is raised: its top face is lit.
-    same_colour "$("$SHOTCHECK" pixel "$WORK/shot.xwd" 40 13)" "$lite" ||
-        fail "the first button's top face is not lit"
+    expect_pixel 40 13 shot "$lite" "the first button's top face"
     # The right and bottom faces are 4 pixels wide out to the frame's outer
     # corner (x + w + 4, y + h + 4): the raised first button's right face,
     # x 66 .. 70, is dark; the sunken map well's right face, x 321 .. 325,

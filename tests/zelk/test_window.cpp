@@ -1,10 +1,12 @@
 // Tests of the bevels, buttons, first paint, stock bars and tank sprite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
 #include "lists.h"
+#include "pictures.h"
 #include "test_view_sheet.h"
 #include "view.h"
 #include "window.h"
@@ -81,6 +83,49 @@ TEST_F(Window, ARaisedBevelIsLitTopLeftAndARecessedOneShadedTopLeft) {
         EXPECT_EQ(getpixel(buffer, 95, 95), NORM);
         EXPECT_EQ(getpixel(buffer, 151, 147), NORM);
         expect_one_rect(96, 96, 55, 51);
+    }
+}
+
+// The smallest rectangle (x, y, w, h) holding every pixel of the buffer that
+// is not NORM; w and h are 0 when there is none.
+dirty_node drawn_box() {
+    int x0 = WINDOW_W, y0 = WINDOW_H, x1 = -1, y1 = -1;
+    for (int y = 0; y < WINDOW_H; y++) {
+        for (int x = 0; x < WINDOW_W; x++) {
+            if (getpixel(buffer, x, y) != NORM) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    dirty_node box{};
+    if (x1 >= 0) {
+        box.x = x0;
+        box.y = y0;
+        box.width = x1 - x0 + 1;
+        box.height = y1 - y0 + 1;
+    }
+    return box;
+}
+
+// A bevel marks exactly what it drew, out to both outer corners (x - 4, y - 4)
+// and (x + w + 4, y + h + 4): a button raised and sunken, and the four panels.
+TEST_F(Window, ABevelMarksExactlyThePixelsItDrew) {
+    const struct {
+        int x, y, w, h;
+        unsigned char sunken;
+    } bevels[] = {{20, 16, 46, 42, 0},   {20, 116, 46, 42, 1},  {20, 271, 471, 34, 1},
+                  {79, 16, 242, 242, 1}, {334, 16, 89, 242, 1}, {437, 16, 54, 242, 1}};
+    for (const auto &b : bevels) {
+        SCOPED_TRACE(testing::Message() << b.x << ", " << b.y << ", " << b.w << ", " << b.h);
+        clear_to_color(buffer, NORM);
+        destroy_dirty();
+        draw_bevel(b.x, b.y, b.w, b.h, b.sunken);
+        dirty_node drawn = drawn_box();
+        expect_rect(drawn, b.x - 4, b.y - 4, b.w + 9, b.h + 9);
+        expect_one_rect(drawn.x, drawn.y, drawn.width, drawn.height);
     }
 }
 
